@@ -1,0 +1,34 @@
+#include "FbClient.h"
+
+#include <cstdlib>
+#include <dlfcn.h>
+
+std::string FbClientLibraryName() {
+    const char* env = std::getenv("OMBRIX_FBCLIENT");
+    return env && *env ? env : "libfbclient.so.2";
+}
+
+namespace {
+
+FbClient Load() {
+    const std::string name = FbClientLibraryName();
+    void* lib = dlopen(name.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        const char* why = dlerror();
+        throw EFbClientLoadError("Unable to load the database client library " + name + (why ? std::string(": ") + why : ""));
+    }
+    FbClient fb;
+#define OMBRIX_FB_LOAD(fn)                                                                        \
+    fb.fn = reinterpret_cast<decltype(fb.fn)>(dlsym(lib, #fn));                                   \
+    if (!fb.fn) throw EFbClientLoadError("The database client library " + name + " has no entry " #fn);
+    OMBRIX_FB_FUNCTIONS(OMBRIX_FB_LOAD)
+#undef OMBRIX_FB_LOAD
+    return fb;  // the library stays loaded for the life of the program
+}
+
+}  // namespace
+
+const FbClient& Fb() {
+    static const FbClient fb = Load();
+    return fb;
+}

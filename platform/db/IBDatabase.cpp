@@ -1,0 +1,208 @@
+#include "IBDatabase.h"
+
+#include "FbClient.h"
+#include "IBError.h"
+
+#include <algorithm>
+
+namespace {
+
+// One entry of the transaction's database list for isc_start_multiple.
+struct TransactionBlock {
+    isc_db_handle* db;
+    long tpbLength;
+    const char* tpb;
+};
+
+template <class T>
+void Erase(std::vector<T*>& v, T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+
+}  // namespace
+
+TIBDatabase::TIBDatabase() { Fb(); }
+
+TIBDatabase::~TIBDatabase() {
+    try {
+        Close();
+    } catch (...) {
+    }
+    // Whatever the detach said, the handle goes with the component.
+    for (auto* t : transactions_) t->SetDefaultDatabase(nullptr);
+}
+
+void TIBDatabase::SetDefaultTransaction(TIBTransaction* t) {
+    defaultTransaction_ = t;
+    if (t && std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end())
+        transactions_.push_back(t);
+}
+
+AnsiString TIBDatabase::BuildDPB(const TStringList& params) {
+    AnsiString dpb(1, static_cast<char>(isc_dpb_version1));
+    for (int i = 0; i < params.Count(); ++i) {
+        const AnsiString& line = params[i];
+        const size_t eq = line.find('=');
+        const AnsiString name = eq == AnsiString::npos ? line : line.substr(0, eq);
+        const AnsiString value = eq == AnsiString::npos ? AnsiString() : line.substr(eq + 1);
+        char code;
+        if (AnsiSameText(name, "user_name")) code = isc_dpb_user_name;
+        else if (AnsiSameText(name, "password")) code = isc_dpb_password;
+        else throw EIBClientError("Unknown connection parameter " + name);
+        if (value.size() > 255)
+            throw EIBClientError("The connection parameter " + name + " is longer than 255 bytes");
+        dpb += code;
+        dpb += static_cast<char>(value.size());
+        dpb += value;
+    }
+    return dpb;
+}
+
+void TIBDatabase::Open() {
+    if (Connected()) return;
+    if (DatabaseName.empty()) throw EIBClientError(ibmsg::DatabaseNameMissing);
+    const AnsiString dpb = BuildDPB(Params);
+    if (DatabaseName.size() > 32767) throw EIBClientError("The database name is too long");
+    ISC_STATUS_ARRAY status;
+    Fb().isc_attach_database(status, static_cast<short>(DatabaseName.size()), DatabaseName.c_str(), &handle_,
+                             static_cast<short>(dpb.size()), dpb.data());
+    if (status[0] == 1 && status[1]) {
+        handle_ = 0;
+        RaiseStatus(status);
+    }
+    try {
+        const int dialect = ReadDatabaseDialect();
+        if (dialect < SQLDialect) SQLDialect = dialect;
+    } catch (...) {
+        ISC_STATUS_ARRAY ignored;
+        Fb().isc_detach_database(ignored, &handle_);
+        handle_ = 0;
+        throw;
+    }
+    if (AfterConnect) AfterConnect();
+}
+
+int TIBDatabase::ReadDatabaseDialect() {
+    const char items[] = {isc_info_db_sql_dialect, isc_info_end};
+    char buf[64] = {};
+    ISC_STATUS_ARRAY status;
+    Fb().isc_database_info(status, &handle_, sizeof items, items, sizeof buf, buf);
+    CheckStatus(status);
+    for (size_t p = 0; p + 3 <= sizeof buf && buf[p] != isc_info_end;) {
+        const char item = buf[p];
+        const int len = static_cast<int>(Fb().isc_vax_integer(buf + p + 1, 2));
+        if (item == isc_info_db_sql_dialect && len > 0)
+            return static_cast<int>(Fb().isc_vax_integer(buf + p + 3, static_cast<short>(len)));
+        if (item == isc_info_truncated) break;
+        p += 3 + len;
+    }
+    return 1;
+}
+
+void TIBDatabase::Close() {
+    if (!Connected()) return;
+    for (auto* c : std::vector<TIBDatabaseClient*>(clients_)) c->DatabaseClosing();
+    for (auto* t : transactions_)
+        if (t->Active()) t->EndSilently();
+    ISC_STATUS_ARRAY status;
+    Fb().isc_detach_database(status, &handle_);
+    if (status[0] == 1 && status[1]) {
+        // A connection the server has dropped can't be detached cleanly; its
+        // handle is of no further use, so it counts as closed.
+        const ISC_STATUS code = status[1];
+        if (code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
+            code == isc_lost_db_connection || code == isc_bad_db_handle || code == isc_shutdown ||
+            code == isc_att_shutdown) {
+            handle_ = 0;
+            return;
+        }
+        RaiseStatus(status);
+    }
+    handle_ = 0;
+}
+
+void TIBDatabase::AddTransaction(TIBTransaction* t) {
+    if (std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end()) transactions_.push_back(t);
+}
+
+void TIBDatabase::RemoveTransaction(TIBTransaction* t) {
+    Erase(transactions_, t);
+    if (defaultTransaction_ == t) defaultTransaction_ = nullptr;
+}
+
+void TIBDatabase::AddClient(TIBDatabaseClient* c) { clients_.push_back(c); }
+void TIBDatabase::RemoveClient(TIBDatabaseClient* c) { Erase(clients_, c); }
+
+// --- TIBTransaction ---
+
+TIBTransaction::~TIBTransaction() {
+    if (Active()) EndSilently();
+    if (database_) database_->RemoveTransaction(this);
+}
+
+void TIBTransaction::SetDefaultDatabase(TIBDatabase* db) {
+    if (database_ == db) return;
+    if (database_) database_->RemoveTransaction(this);
+    database_ = db;
+    if (db) db->AddTransaction(this);
+}
+
+void TIBTransaction::SetActive(bool v) {
+    if (v && !Active()) StartTransaction();
+    else if (!v && Active()) Commit();
+}
+
+void TIBTransaction::StartTransaction() {
+    if (!database_) throw EIBClientError(ibmsg::DatabaseNotAssigned);
+    if (!database_->Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
+    if (Active()) throw EIBClientError("Transaction is active");
+    TransactionBlock teb{database_->Handle(), 0, nullptr};
+    ISC_STATUS_ARRAY status;
+    Fb().isc_start_multiple(status, &handle_, 1, &teb);
+    if (status[0] == 1 && status[1]) {
+        handle_ = 0;
+        RaiseStatus(status);
+    }
+}
+
+void TIBTransaction::CheckActive() const {
+    if (!Active()) throw EIBClientError(ibmsg::TransactionNotActive);
+}
+
+void TIBTransaction::Commit() {
+    CheckActive();
+    ISC_STATUS_ARRAY status;
+    Fb().isc_commit_transaction(status, &handle_);
+    CheckStatus(status);
+    handle_ = 0;
+}
+
+void TIBTransaction::CommitRetaining() {
+    CheckActive();
+    ISC_STATUS_ARRAY status;
+    Fb().isc_commit_retaining(status, &handle_);
+    CheckStatus(status);
+}
+
+void TIBTransaction::Rollback() {
+    CheckActive();
+    ISC_STATUS_ARRAY status;
+    Fb().isc_rollback_transaction(status, &handle_);
+    CheckStatus(status);
+    handle_ = 0;
+}
+
+void TIBTransaction::EndSilently() noexcept {
+    if (!Active()) return;
+    ISC_STATUS_ARRAY status;
+    if (DefaultAction == TACommit || DefaultAction == TACommitRetaining) {
+        Fb().isc_commit_transaction(status, &handle_);
+        if (!(status[0] == 1 && status[1])) {
+            handle_ = 0;
+            return;
+        }
+    }
+    Fb().isc_rollback_transaction(status, &handle_);
+    // A transaction that can't even be rolled back is lost with its connection.
+    handle_ = 0;
+}

@@ -1,0 +1,252 @@
+#include "Statement.h"
+
+#include "FbClient.h"
+#include "IBDatabase.h"
+#include "IBError.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+void SqlDa::Resize(int n) {
+    if (n < 1) n = 1;
+    mem_.reset(new char[XSQLDA_LENGTH(n)]());
+    get()->version = SQLDA_VERSION1;
+    get()->sqln = static_cast<ISC_SHORT>(n);
+}
+
+namespace {
+
+size_t Align(size_t v, size_t a) { return (v + a - 1) / a * a; }
+
+template <class T>
+T Load(const char* p) {
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+AnsiString ScaledText(long long v, int scale) {
+    if (scale >= 0) return IntToStr(v);
+    const bool neg = v < 0;
+    unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const std::string digits = std::to_string(u);
+    const size_t frac = static_cast<size_t>(-scale);
+    const size_t whole = digits.size() > frac ? digits.size() - frac : 0;
+    AnsiString out;
+    if (neg) out += '-';
+    if (whole) out.append(digits, 0, whole);
+    else out += '0';
+    out += '.';
+    if (digits.size() < frac) out.append(frac - digits.size(), '0');
+    out.append(digits, whole, std::string::npos);
+    return out;
+}
+
+AnsiString DoubleText(double d) {
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    return AnsiString(buf, r.ptr);
+}
+
+AnsiString DateText(const tm& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+    return buf;
+}
+
+AnsiString TimeText(const tm& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    return buf;
+}
+
+}  // namespace
+
+bool ValueIsNull(const Column& c, const char* row) { return Load<short>(row + c.indOffset) < 0; }
+
+ISC_QUAD ValueBlobId(const Column& c, const char* row) { return Load<ISC_QUAD>(row + c.dataOffset); }
+
+AnsiString ValueText(const Column& c, const char* row) {
+    if (ValueIsNull(c, row)) return {};
+    const char* p = row + c.dataOffset;
+    switch (c.type) {
+    case SQL_TEXT: return AnsiString(p, static_cast<size_t>(c.length));
+    case SQL_VARYING: return AnsiString(p + 2, Load<unsigned short>(p));
+    case SQL_SHORT: return ScaledText(Load<short>(p), c.scale);
+    case SQL_LONG: return ScaledText(Load<ISC_LONG>(p), c.scale);
+    case SQL_INT64: return ScaledText(Load<ISC_INT64>(p), c.scale);
+    case SQL_FLOAT: return DoubleText(Load<float>(p));
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return DoubleText(Load<double>(p));
+    case SQL_BOOLEAN: return *p ? "True" : "False";
+    case SQL_TYPE_DATE: {
+        tm t{};
+        ISC_DATE d = Load<ISC_DATE>(p);
+        Fb().isc_decode_sql_date(&d, &t);
+        return DateText(t);
+    }
+    case SQL_TYPE_TIME: {
+        tm t{};
+        ISC_TIME v = Load<ISC_TIME>(p);
+        Fb().isc_decode_sql_time(&v, &t);
+        return TimeText(t);
+    }
+    case SQL_TIMESTAMP: {
+        tm t{};
+        ISC_TIMESTAMP v = Load<ISC_TIMESTAMP>(p);
+        Fb().isc_decode_timestamp(&v, &t);
+        return DateText(t) + " " + TimeText(t);
+    }
+    case SQL_BLOB: return "(BLOB)";
+    case SQL_ARRAY: return "(ARRAY)";
+    default: return "(?)";
+    }
+}
+
+void DsqlStatement::Prepare(TIBDatabase& db, TIBTransaction& tr, const AnsiString& text, int dialect) {
+    Drop();
+    ISC_STATUS_ARRAY st;
+    Fb().isc_dsql_allocate_statement(st, db.Handle(), &handle_);
+    CheckStatus(st);
+    out_.Resize(1);
+    // Length 0: the text is read up to its terminating NUL (no limit of 64 KiB).
+    const unsigned short len = text.size() < 65536 ? static_cast<unsigned short>(text.size()) : 0;
+    Fb().isc_dsql_prepare(st, tr.Handle(), &handle_, len, text.c_str(), static_cast<unsigned short>(dialect), out_.get());
+    if (st[0] == 1 && st[1]) {
+        ISC_STATUS_ARRAY ignored;
+        Fb().isc_dsql_free_statement(ignored, &handle_, DSQL_drop);
+        handle_ = 0;
+        RaiseStatus(st);
+    }
+    prepared_ = true;
+
+    const char items[] = {isc_info_sql_stmt_type};
+    char buf[16] = {};
+    Fb().isc_dsql_sql_info(st, &handle_, sizeof items, items, sizeof buf, buf);
+    CheckStatus(st);
+    if (buf[0] == isc_info_sql_stmt_type) {
+        const short n = static_cast<short>(Fb().isc_vax_integer(buf + 1, 2));
+        type_ = static_cast<int>(Fb().isc_vax_integer(buf + 3, n));
+    }
+
+    if (out_.get()->sqld > out_.get()->sqln) {
+        out_.Resize(out_.get()->sqld);
+        Fb().isc_dsql_describe(st, &handle_, SQLDA_VERSION1, out_.get());
+        CheckStatus(st);
+    }
+    LayoutOutput();
+
+    in_.Resize(1);
+    Fb().isc_dsql_describe_bind(st, &handle_, SQLDA_VERSION1, in_.get());
+    CheckStatus(st);
+    if (in_.get()->sqld > in_.get()->sqln) {
+        in_.Resize(in_.get()->sqld);
+        Fb().isc_dsql_describe_bind(st, &handle_, SQLDA_VERSION1, in_.get());
+        CheckStatus(st);
+    }
+    inputs_.assign(static_cast<size_t>(in_.Count()), InputValue{});
+    for (int i = 0; i < in_.Count(); ++i) BindNull(i);
+}
+
+void DsqlStatement::LayoutOutput() {
+    columns_.clear();
+    size_t size = 0;
+    const int n = out_.Count();
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = out_.Var(i);
+        Column c;
+        c.name = AnsiString(v.aliasname, static_cast<size_t>(v.aliasname_length));
+        c.type = static_cast<short>(v.sqltype & ~1);
+        c.subType = v.sqlsubtype;
+        c.scale = v.sqlscale;
+        c.length = v.sqllen;
+        size_t bytes = static_cast<size_t>(v.sqllen) + (c.type == SQL_VARYING ? 2 : 0);
+        size = Align(size, 8);
+        c.dataOffset = size;
+        size += bytes;
+        size = Align(size, 2);
+        c.indOffset = size;
+        size += sizeof(short);
+        columns_.push_back(c);
+    }
+    row_.assign(size, 0);
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = out_.Var(i);
+        v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);  // always with a NULL indicator
+        v.sqldata = row_.data() + columns_[i].dataOffset;
+        v.sqlind = reinterpret_cast<ISC_SHORT*>(row_.data() + columns_[i].indOffset);
+    }
+}
+
+void DsqlStatement::Drop() noexcept {
+    if (handle_) {
+        ISC_STATUS_ARRAY st;
+        Fb().isc_dsql_free_statement(st, &handle_, DSQL_drop);
+        handle_ = 0;
+    }
+    prepared_ = false;
+    cursorOpen_ = false;
+    type_ = 0;
+    columns_.clear();
+}
+
+void DsqlStatement::BindNull(int i) {
+    XSQLVAR& v = in_.Var(i);
+    InputValue& iv = inputs_[static_cast<size_t>(i)];
+    iv.ind = -1;
+    v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);
+    v.sqlind = &iv.ind;
+    if (!v.sqldata) {
+        // The server reads no data for a NULL, but wants a pointer.
+        v.sqldata = reinterpret_cast<ISC_SCHAR*>(&iv.blob);
+    }
+}
+
+void DsqlStatement::BindText(int i, AnsiString value) {
+    if (value.size() > 32767) throw EIBClientError("A parameter value is longer than 32767 bytes");
+    XSQLVAR& v = in_.Var(i);
+    InputValue& iv = inputs_[static_cast<size_t>(i)];
+    iv.text = std::move(value);
+    iv.ind = 0;
+    v.sqltype = SQL_TEXT | 1;
+    v.sqlsubtype = 0;
+    v.sqlscale = 0;
+    v.sqllen = static_cast<ISC_SHORT>(iv.text.size());
+    v.sqldata = iv.text.data();
+    v.sqlind = &iv.ind;
+}
+
+void DsqlStatement::BindBlob(int i, ISC_QUAD id) {
+    XSQLVAR& v = in_.Var(i);
+    InputValue& iv = inputs_[static_cast<size_t>(i)];
+    iv.blob = id;
+    iv.ind = 0;
+    v.sqldata = reinterpret_cast<ISC_SCHAR*>(&iv.blob);
+    v.sqlind = &iv.ind;
+}
+
+void DsqlStatement::Execute(TIBTransaction& tr) {
+    CloseCursor();
+    ISC_STATUS_ARRAY st;
+    Fb().isc_dsql_execute(st, tr.Handle(), &handle_, SQLDA_VERSION1, in_.Count() ? in_.get() : nullptr);
+    CheckStatus(st);
+    cursorOpen_ = type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
+}
+
+bool DsqlStatement::Fetch() {
+    ISC_STATUS_ARRAY st;
+    const ISC_STATUS r = Fb().isc_dsql_fetch(st, &handle_, SQLDA_VERSION1, out_.get());
+    if (r == 100) return false;
+    CheckStatus(st);
+    return true;
+}
+
+void DsqlStatement::CloseCursor() noexcept {
+    if (!cursorOpen_) return;
+    ISC_STATUS_ARRAY st;
+    Fb().isc_dsql_free_statement(st, &handle_, DSQL_close);
+    cursorOpen_ = false;
+}

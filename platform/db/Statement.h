@@ -1,0 +1,89 @@
+// One DSQL statement: prepare, describe, bind, execute, fetch.
+#pragma once
+
+#include "AnsiString.h"
+
+#include <ibase.h>
+
+#include <memory>
+#include <vector>
+
+class TIBDatabase;
+class TIBTransaction;
+
+// An XSQLDA and the buffers its variables point at.
+class SqlDa {
+public:
+    explicit SqlDa(int n = 1) { Resize(n); }
+    XSQLDA* get() { return reinterpret_cast<XSQLDA*>(mem_.get()); }
+    const XSQLDA* get() const { return reinterpret_cast<const XSQLDA*>(mem_.get()); }
+    void Resize(int n);
+    int Count() const { return get()->sqld; }
+    XSQLVAR& Var(int i) { return get()->sqlvar[i]; }
+    const XSQLVAR& Var(int i) const { return get()->sqlvar[i]; }
+
+private:
+    std::unique_ptr<char[]> mem_;
+};
+
+struct Column {
+    AnsiString name;
+    short type = 0;  // without the nullable bit
+    short subType = 0;
+    short scale = 0;
+    short length = 0;
+    size_t dataOffset = 0;
+    size_t indOffset = 0;
+};
+
+// The text of a value in a row buffer laid out as the statement's columns.
+AnsiString ValueText(const Column& c, const char* row);
+bool ValueIsNull(const Column& c, const char* row);
+ISC_QUAD ValueBlobId(const Column& c, const char* row);
+
+class DsqlStatement {
+public:
+    DsqlStatement() = default;
+    ~DsqlStatement() { Drop(); }
+    DsqlStatement(const DsqlStatement&) = delete;
+    DsqlStatement& operator=(const DsqlStatement&) = delete;
+
+    bool Prepared() const { return prepared_; }
+    // `text` is sent as it stands; describes input and output.
+    void Prepare(TIBDatabase& db, TIBTransaction& tr, const AnsiString& text, int dialect);
+    void Drop() noexcept;
+    int Type() const { return type_; }
+
+    int InputCount() const { return in_.Count(); }
+    void BindNull(int i);
+    void BindText(int i, AnsiString value);
+    void BindBlob(int i, ISC_QUAD id);
+    short InputType(int i) const { return static_cast<short>(in_.Var(i).sqltype & ~1); }
+
+    void Execute(TIBTransaction& tr);
+    bool CursorOpen() const { return cursorOpen_; }
+    // Next row into RowData(); false at the end.
+    bool Fetch();
+    void CloseCursor() noexcept;
+
+    const std::vector<Column>& Columns() const { return columns_; }
+    const char* RowData() const { return row_.data(); }
+    size_t RowSize() const { return row_.size(); }
+
+private:
+    void LayoutOutput();
+
+    isc_stmt_handle handle_ = 0;
+    bool prepared_ = false;
+    bool cursorOpen_ = false;
+    int type_ = 0;
+    SqlDa in_, out_;
+    std::vector<Column> columns_;
+    std::vector<char> row_;
+    struct InputValue {
+        AnsiString text;
+        ISC_QUAD blob{};
+        short ind = 0;
+    };
+    std::vector<InputValue> inputs_;
+};

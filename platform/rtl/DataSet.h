@@ -1,0 +1,41 @@
+// A result set as a grid sees it: columns, the rows fetched so far, more on demand.
+#pragma once
+
+#include "AnsiString.h"
+
+#include <functional>
+#include <map>
+
+class TDataSet {
+public:
+    virtual ~TDataSet() = default;
+    virtual bool Active() const = 0;
+    virtual int FieldCount() const = 0;
+    virtual AnsiString FieldName(int col) const = 0;
+    // Rows fetched so far.
+    virtual int RecordCount() const = 0;
+    // True once every row has been fetched.
+    virtual bool Eof() const = 0;
+    // Fetches up to n more rows; returns how many came.
+    virtual int FetchMore(int n) = 0;
+    // The value as text; empty for NULL.
+    virtual AnsiString DisplayText(int row, int col) const = 0;
+    virtual bool IsNull(int row, int col) const = 0;
+
+    // Called after the data set opens or closes.
+    int AddStateObserver(std::function<void()> f) {
+        observers_[++lastId_] = std::move(f);
+        return lastId_;
+    }
+    void RemoveStateObserver(int id) { observers_.erase(id); }
+
+protected:
+    void NotifyStateChange() {
+        auto copy = observers_;
+        for (auto& [id, f] : copy) f();
+    }
+
+private:
+    std::map<int, std::function<void()>> observers_;
+    int lastId_ = 0;
+};

@@ -1,0 +1,40 @@
+// An ordered list of text lines with an object slot per line.
+#pragma once
+
+#include "AnsiString.h"
+
+#include <cstdint>
+#include <vector>
+
+class TStringList {
+public:
+    int Count() const { return static_cast<int>(lines_.size()); }
+    const AnsiString& operator[](int i) const { return lines_.at(i).text; }
+    void Put(int i, AnsiString s) { lines_.at(i).text = std::move(s); }
+    intptr_t Objects(int i) const { return lines_.at(i).object; }
+    void PutObject(int i, intptr_t o) { lines_.at(i).object = o; }
+
+    int Add(AnsiString s, intptr_t object = 0);
+    void AddStrings(const TStringList& other);
+    void Clear() { lines_.clear(); }
+
+    // Lines split at CR, LF or CR LF; a break at the very end adds no empty
+    // line; a NUL byte ends the text.
+    void SetText(std::string_view text);
+    // Every line followed by CR LF.
+    AnsiString Text() const;
+
+    // The text before the first "=" of line i; "" when the line holds none.
+    AnsiString Names(int i) const;
+    // The text after the first "=" of line i.
+    AnsiString ValueFromIndex(int i) const;
+    // First line whose name matches without regard to case; -1 when none.
+    int IndexOfName(std::string_view name) const;
+
+private:
+    struct Line {
+        AnsiString text;
+        intptr_t object = 0;
+    };
+    std::vector<Line> lines_;
+};
