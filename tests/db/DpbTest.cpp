@@ -1,0 +1,40 @@
+#include "IBDatabase.h"
+#include "IBError.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TStringList Lines(std::string_view text) {
+    TStringList l;
+    l.SetText(text);
+    return l;
+}
+
+TEST(ParameterBlock, VersionThenOneItemPerLineInOrder) {
+    EXPECT_EQ(TIBDatabase::BuildDPB(Lines("user_name=SYSDBA\r\npassword=pw")),
+              AnsiString("\x01\x1C\x06SYSDBA\x1D\x02pw", 13));
+}
+
+TEST(ParameterBlock, ValueIsEverythingAfterTheFirstEqualsUntrimmedNameCaseIgnored) {
+    EXPECT_EQ(TIBDatabase::BuildDPB(Lines("USER_NAME= a=b \r\nPassword=")), AnsiString("\x01\x1C\x05 a=b \x1D\x00", 10));
+}
+
+TEST(ParameterBlock, ValuesOver255BytesAreRefusedWithoutShowingThem) {
+    const AnsiString secret(256, 'x');
+    TStringList l;
+    l.Add("user_name=SYSDBA");
+    l.Add("password=" + secret);
+    try {
+        TIBDatabase::BuildDPB(l);
+        FAIL();
+    } catch (const EIBClientError& e) {
+        EXPECT_NE(e.Message().find("password"), AnsiString::npos);
+        EXPECT_NE(e.Message().find("255"), AnsiString::npos);
+        EXPECT_EQ(e.Message().find(secret), AnsiString::npos);
+    }
+    l.Put(1, "password=" + AnsiString(255, 'x'));
+    EXPECT_EQ(TIBDatabase::BuildDPB(l).size(), 1u + 2 + 6 + 2 + 255);
+}
+
+}  // namespace
