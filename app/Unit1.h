@@ -1,0 +1,80 @@
+// The main window of the database structure corrector.
+#pragma once
+
+#include "Actions.h"
+#include "Controls.h"
+#include "Form.h"
+#include "IBDatabase.h"
+#include "IBQuery.h"
+#include "StringList.h"
+
+#include "ui_Unit1.h"
+
+#include <memory>
+
+class TForm1 : public TForm {
+    Q_OBJECT
+public:
+    TForm1();
+    ~TForm1() override;
+
+    // Window events.
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+
+    // Connection command and file choice.
+    void ConnExecute();
+    void ConnUpdate();
+    void IBDatabase1AfterConnect();
+    void Button6Click();
+
+    // Correction command.
+    void FixCommonExecute();
+    void FixUpdate();
+
+    // Runs embedded correction script N statement by statement.
+    void RunScript(int N);
+
+    // Settings list.
+    void SetOption(const AnsiString& name, const AnsiString& value);
+
+    // SQL console.
+    void Button4Click();
+    void Button5Click();
+
+private:
+    friend struct TForm1TestAccess;
+
+    // Serve FixCommonExecute alone: the version probe and the version record,
+    // each over a private connection of its own.
+    AnsiString ReadDBVersion();
+    void WriteDBVersion(const AnsiString& version);
+    // Serve the probe and the record: read and rewrite table Options.
+    void LoadOptions(TIBDatabase& db);
+    void SaveOptions(TIBDatabase& db);
+    AnsiString LookupOption(const AnsiString& name) const;
+    // Holds off the window's other commands while a correction runs.
+    class RunGuard;
+
+    Ui::TForm1 ui;
+
+public:
+    // Components, named as in the stored layout.
+    TLabel Label1, Label2, Label3;
+    TEdit Edit1, Edit2, Edit3;
+    TButton Button1, Button4, Button5, Button6, Button7;
+    TMemo Memo1, Memo2;
+    TProgressBar ProgressBar1;
+    QTableView* DBGrid1;
+    TActionList ActionList1;
+    TAction& Conn;
+    TAction& FixCommon;
+    TIBDatabase IBDatabase1;
+    TIBTransaction IBTransaction1;
+    TIBQuery IBQuery1;
+
+private:
+    TStringList* OptionList = nullptr;
+    bool correcting_ = false;
+};
