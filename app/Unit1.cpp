@@ -91,8 +91,8 @@ private:
 };
 
 TForm1::TForm1()
-    // The stored layout creates the widgets before the first adapter takes one.
-    : Label1((ui.setupUi(this), ui.Label1)),
+    : TForm1Layout(this),
+      Label1(ui.Label1),
       Label2(ui.Label2),
       Label3(ui.Label3),
       Edit1(ui.Edit1),

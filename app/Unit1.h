@@ -12,7 +12,13 @@
 
 #include <memory>
 
-class TForm1 : public TForm {
+// The stored layout, set up on the window before its adapters take the widgets.
+struct TForm1Layout {
+    explicit TForm1Layout(QWidget* form) { ui.setupUi(form); }
+    Ui::TForm1 ui;
+};
+
+class TForm1 : public TForm, private TForm1Layout {
     Q_OBJECT
 public:
     TForm1();
@@ -56,8 +62,6 @@ private:
     AnsiString LookupOption(const AnsiString& name) const;
     // Holds off the window's other commands while a correction runs.
     class RunGuard;
-
-    Ui::TForm1 ui;
 
 public:
     // Components, named as in the stored layout.

@@ -72,9 +72,9 @@ std::string isql(const std::string& dbPath, const std::string& input, bool allow
     }
     close(fd);
     std::string cmd = "isql-fb -q -user " + shellQuote(server().user) + " -password " + shellQuote(server().password);
-    for (const auto& a : extraArgs) cmd += " " + shellQuote(a);
-    if (!dbPath.empty()) cmd += " " + shellQuote(connString(dbPath));
-    cmd += " -i " + shellQuote(tmpl) + " 2>&1";
+    for (const auto& a : extraArgs) cmd.append(" ").append(shellQuote(a));
+    if (!dbPath.empty()) cmd.append(" ").append(shellQuote(connString(dbPath)));
+    cmd.append(" -i ").append(shellQuote(tmpl)).append(" 2>&1");
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) throw std::runtime_error("popen failed");
     std::string out;

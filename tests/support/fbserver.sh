@@ -2,6 +2,8 @@
 # A private Firebird 3 server for the tests, on a loopback port of its own.
 #   fbserver.sh start DIR   creates DIR, starts the server, writes DIR/server.env
 #   fbserver.sh stop DIR    stops it
+#   fbserver.sh kill DIR    kills the server process at once (SIGKILL)
+#   fbserver.sh launch DIR  starts it again on the folder and port it had
 # DIR/server.env holds FB_TEST_PORT, FB_TEST_USER, FB_TEST_PASSWORD, FB_TEST_DBDIR.
 set -euo pipefail
 
@@ -28,6 +30,24 @@ stop() {
   fi
 }
 
+port_of() { sed -n 's/^RemoteServicePort = //p' "$dir/firebird.conf"; }
+
+# Runs the server as the firebird user; setpriv execs it, so $! is the server.
+launch() {
+  local port
+  port=$(port_of)
+  setpriv --reuid=firebird --regid=firebird --init-groups \
+    env FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" /usr/sbin/firebird >>"$dir/server.log" 2>&1 &
+  echo $! > "$dir/server.pid"
+  for _ in $(seq 100); do
+    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then return 0; fi
+    sleep 0.1
+  done
+  echo "server did not start" >&2
+  cat "$dir/server.log" >&2
+  exit 1
+}
+
 case "$cmd" in
 start)
   stop
@@ -50,15 +70,7 @@ CONF
     FIREBIRD=$dir FIREBIRD_LOCK=$dir/lock isql-fb -q -user SYSDBA "$dir/security3.fdb" >/dev/null
   chown -R firebird:firebird "$dir"
   chmod 755 "$dir"
-  # The server and the embedded engine above must not share a lock folder still held.
-  runuser -u firebird -- env FIREBIRD="$dir" FIREBIRD_LOCK="$dir/lock" /usr/sbin/firebird \
-    >"$dir/server.log" 2>&1 &
-  echo $! > "$dir/server.pid"
-  for _ in $(seq 100); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null; then break; fi
-    sleep 0.1
-  done
-  (exec 3<>/dev/tcp/127.0.0.1/"$port") 2>/dev/null || { echo "server did not start" >&2; cat "$dir/server.log" >&2; exit 1; }
+  launch
   cat > "$dir/server.env" <<ENV
 FB_TEST_PORT=$port
 FB_TEST_USER=SYSDBA
@@ -66,6 +78,13 @@ FB_TEST_PASSWORD=$password
 FB_TEST_DBDIR=$dir/db
 ENV
   echo "Firebird test server on 127.0.0.1:$port (pid $(cat "$dir/server.pid"))"
+  ;;
+launch)
+  launch
+  ;;
+kill)
+  [ -f "$dir/server.pid" ] && kill -KILL "$(cat "$dir/server.pid")" 2>/dev/null || true
+  rm -f "$dir/server.pid"
   ;;
 stop)
   stop

@@ -1,0 +1,53 @@
+// Times one correction on a database: `bench_correction <runner|command> <connection string> <user> <password>`.
+//   runner:  connect, then script 1 and script 3 through the runner
+//   command: connect, then the whole correction command (probe, scripts, record), answering No
+// Prints "seconds=<wall time> peak_kib=<peak resident memory>".
+#include "Application.h"
+#include "ModalBox.h"
+#include "Unit1.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+namespace {
+
+long PeakKiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+    return -1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: %s runner|command <connection string> <user> <password>\n", argv[0]);
+        return 2;
+    }
+    const std::string mode = argv[1];
+    int qtArgc = 1;
+    TApplication app(qtArgc, argv);
+    app.SetTitle("Tarvel");
+    TForm1 form;
+    form.show();
+    form.Edit3.SetText(argv[2]);
+    form.Edit1.SetText(argv[3]);
+    form.Edit2.SetText(argv[4]);
+    form.Conn.Execute();
+    if (!form.IBDatabase1.Connected()) return 1;
+    ModalAnswerer boxes({"&No"});
+    const auto start = std::chrono::steady_clock::now();
+    if (mode == "runner") {
+        form.RunScript(1);
+        form.RunScript(3);
+    } else {
+        form.Button7.Click();
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("seconds=%.4f peak_kib=%ld\n", seconds, PeakKiB());
+    return 0;
+}

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Script 1 then script 3 on a fresh v1 sample: the runner (and the whole
+# correction command) against isql-fb running the same statements.
+#   bench/runner.sh [runs]     (build first: cmake --build build-test)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+build=${BUILD:-build-test}
+dir=/tmp/ombrix_bench_fb
+tests/support/fbserver.sh start "$dir" >/dev/null
+trap 'tests/support/fbserver.sh stop "$dir" >/dev/null' EXIT
+. "$dir/server.env"
+conn() { echo "127.0.0.1/$FB_TEST_PORT:$FB_TEST_DBDIR/$1.fdb"; }
+fresh() {
+  { echo "SET SQL DIALECT 3;"
+    echo "CREATE DATABASE '$(conn "$1")' USER '$FB_TEST_USER' PASSWORD '$FB_TEST_PASSWORD' PAGE_SIZE 8192;"
+    cat tests/fixtures/v1.sql; echo "COMMIT;"; } | isql-fb -q -b >/dev/null
+}
+# The same statements for isql: a terminator after each, the triggers under SET TERM.
+python3 bench/scripts_for_isql.py app/scripts/script1.sql app/scripts/script3.sql > /tmp/ombrix_bench_isql.sql
+
+median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
+declare -A times peak
+for i in $(seq "$runs"); do
+  for mode in runner command; do
+    fresh "$mode$i"
+    out=$("$build/bench/bench_correction" "$mode" "$(conn "$mode$i")" "$FB_TEST_USER" "$FB_TEST_PASSWORD")
+    times[$mode]+="$(sed 's/.*seconds=\([0-9.]*\).*/\1/' <<<"$out") "
+    peak[$mode]=$(sed "s/.*peak_kib=//" <<<"$out")
+    echo "$mode run $i: $out"
+  done
+  fresh "isql$i"
+  s=$(date +%s.%N)
+  isql-fb -q -n -user "$FB_TEST_USER" -password "$FB_TEST_PASSWORD" "$(conn "isql$i")" \
+    -i /tmp/ombrix_bench_isql.sql >/dev/null 2>&1 || true
+  e=$(date +%s.%N)
+  t=$(echo "$e - $s" | bc)
+  times[isql]+="$t "
+  echo "isql run $i: seconds=$t"
+done
+r=$(tr ' ' '\n' <<<"${times[runner]}" | grep . | median)
+c=$(tr ' ' '\n' <<<"${times[command]}" | grep . | median)
+q=$(tr ' ' '\n' <<<"${times[isql]}" | grep . | median)
+echo "median seconds: runner $r, command $c, isql $q"
+echo "ratio runner/isql: $(echo "scale=3; $r / $q" | bc), command/isql: $(echo "scale=3; $c / $q" | bc)"
+echo "peak resident memory (KiB): runner ${peak[runner]}, command ${peak[command]}"

@@ -1,0 +1,113 @@
+#include "Dialogs.h"
+
+#include "Application.h"
+#include "Form.h"
+#include "MessageBox.h"
+#include "QtText.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace {
+
+// A QMessageBox that places itself in the middle of its screen.
+class CentredMessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void showEvent(QShowEvent* e) override {
+        QMessageBox::showEvent(e);
+        QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+        if (s) move(s->availableGeometry().center() - rect().center());
+    }
+};
+
+bool ClosePending() { return Application && Application->CloseRequested(); }
+
+}  // namespace
+
+int ExecMessageBox(QMessageBox::Icon icon, const QString& title, const QString& text, TMsgDlgBtn buttons) {
+    TForm* main = Application ? Application->MainForm() : nullptr;
+    CentredMessageBox box(main && main->isVisible() ? main : nullptr);
+    box.setIcon(icon);
+    box.setWindowTitle(title);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    if (buttons == mbYesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        // Fixed texts, whatever the platform theme or a translation would say.
+        box.button(QMessageBox::Yes)->setText(QStringLiteral("&Yes"));
+        box.button(QMessageBox::No)->setText(QStringLiteral("&No"));
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+        box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    case QMessageBox::Ok: return mrOk;
+    default: return buttons == mbYesNo ? mrNo : mrOk;
+    }
+}
+
+int MessageDlg(const AnsiString& text, TMsgDlgType type, TMsgDlgBtn buttons) {
+    if (ClosePending()) return mrCancel;
+    QMessageBox::Icon icon = QMessageBox::Information;
+    QString title = QStringLiteral("Information");
+    switch (type) {
+    case mtInformation: break;
+    case mtError: icon = QMessageBox::Critical; title = QStringLiteral("Error"); break;
+    case mtConfirmation: icon = QMessageBox::Question; title = QStringLiteral("Confirm"); break;
+    case mtWarning: icon = QMessageBox::Warning; title = QStringLiteral("Warning"); break;
+    }
+    return ExecMessageBox(icon, title, AnsiLinesToQString(text), buttons);
+}
+
+void ShowMessage(const AnsiString& text) {
+    if (ClosePending()) return;
+    ExecMessageBox(QMessageBox::NoIcon, AnsiToQString(Application ? Application->Title() : AnsiString()),
+                   AnsiLinesToQString(text), mbOK);
+}
+
+void ShowApplicationError(const AnsiString& text) {
+    ExecMessageBox(QMessageBox::Critical, QStringLiteral("Application Error"), AnsiLinesToQString(text), mbOK);
+}
+
+QStringList VclFilterToQt(const AnsiString& vclFilter) {
+    const QStringList parts = AnsiToQString(vclFilter).split(QLatin1Char('|'));
+    QStringList out;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QStringList patterns;
+        for (const QString& p : parts[i + 1].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            QString t = p.trimmed();
+            patterns << (t == QLatin1String("*.*") ? QStringLiteral("*") : t);
+        }
+        out << parts[i] + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return out;
+}
+
+bool TOpenDialog::Execute() {
+    if (ClosePending()) return false;
+    QFileDialog dialog(owner_);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (!filters_.isEmpty()) {
+        dialog.setNameFilters(filters_);
+        dialog.selectNameFilter(filters_.first());
+    }
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return false;
+    fileName_ = files.first();
+    return true;
+}
+
+AnsiString TOpenDialog::FileName() const { return QStringToAnsi(fileName_, "The chosen file name"); }

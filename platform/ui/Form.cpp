@@ -1,0 +1,68 @@
+#include "Form.h"
+
+#include "Application.h"
+#include "QtText.h"
+
+#include <QCloseEvent>
+#include <QShowEvent>
+
+namespace {
+
+void RunHandler(const std::function<void()>& handler) {
+    if (!handler) return;
+    if (Application) Application->Invoke(handler);
+    else handler();
+}
+
+}  // namespace
+
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
+
+TForm::~TForm() {
+    if (Application) Application->MainFormDestroyed(*this);
+}
+
+void TForm::DoCreate() {
+    if (created_) return;
+    created_ = true;
+    RunHandler(OnCreate);
+}
+
+void TForm::DoDestroy() {
+    if (destroyed_) return;
+    destroyed_ = true;
+    RunHandler(OnDestroy);
+}
+
+void TForm::SetCaption(const AnsiString& caption) {
+    QString t = AnsiToQString(caption);
+    if (windowTitle() != t) setWindowTitle(t);
+}
+
+void TForm::SetClientSize(int w, int h) {
+    if (fixedSize_) setFixedSize(w, h);
+    else resize(w, h);
+}
+
+void TForm::SetFixedSingleBorder() {
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    fixedSize_ = true;
+    setFixedSize(size());
+}
+
+void TForm::showEvent(QShowEvent* e) {
+    QWidget::showEvent(e);
+    if (shown_ || e->spontaneous()) return;
+    shown_ = true;
+    // Sent before the window is mapped, so what OnShow changes is never seen half-done.
+    inShowEvent_ = true;
+    RunHandler(OnShow);
+    inShowEvent_ = false;
+}
+
+void TForm::closeEvent(QCloseEvent* e) {
+    bool accept = true;
+    if (Application) Application->MainFormCloseEvent(*this, accept);
+    e->setAccepted(accept);
+}

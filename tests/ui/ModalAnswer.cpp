@@ -1,0 +1,83 @@
+#include "ModalAnswer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include <gtest/gtest.h>
+
+ModalResponder::ModalResponder(std::function<void(QWidget*)> answer) : answer_(std::move(answer)) {
+    timer_.setInterval(0);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (!w || w == last_) return;
+        last_ = w;
+        ++count_;
+        answer_(w);
+    });
+    timer_.start();
+}
+
+BoxSeen Describe(QWidget* w) {
+    BoxSeen seen;
+    auto* box = qobject_cast<QMessageBox*>(w);
+    if (!box) return seen;
+    seen.isMessageBox = true;
+    seen.title = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    for (QAbstractButton* b : box->buttons()) seen.buttons << b->text();
+    // The layout's order: what the user sees from left to right.
+    std::sort(seen.buttons.begin(), seen.buttons.end(), [box](const QString& a, const QString& b) {
+        auto x = [box](const QString& t) {
+            for (QAbstractButton* btn : box->buttons())
+                if (btn->text() == t) return btn->mapTo(box, QPoint(0, 0)).x();
+            return 0;
+        };
+        return x(a) < x(b);
+    });
+    if (box->defaultButton()) seen.defaultButton = box->defaultButton()->text();
+    if (box->escapeButton()) seen.escapeButton = box->escapeButton()->text();
+    if (QScreen* s = box->screen()) seen.centreOffset = box->geometry().center() - s->availableGeometry().center();
+    return seen;
+}
+
+void ClickButton(QWidget* box, const QString& text) {
+    for (QAbstractButton* b : box->findChildren<QAbstractButton*>())
+        if (b->text() == text && b->isVisible()) {
+            b->click();
+            return;
+        }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+void PressKey(QWidget* w, int key) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+BoxSeen AnswerBox(const std::function<void()>& show, const std::function<void(QWidget*)>& answer) {
+    BoxSeen seen;
+    ModalResponder answerer([&](QWidget* w) {
+        seen = Describe(w);
+        answer(w);
+    });
+    show();
+    EXPECT_EQ(answerer.Count(), 1);
+    return seen;
+}
+
+void TypeText(QWidget* w, const QString& text) {
+    for (QChar c : text) {
+        int key = c == QLatin1Char('\n') ? int(Qt::Key_Return) : int(Qt::Key_unknown);
+        QString t = c == QLatin1Char('\n') ? QString() : QString(c);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+        QApplication::sendEvent(w, &release);
+    }
+}
