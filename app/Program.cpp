@@ -5,8 +5,7 @@
 #include "FbClient.h"
 #include "Unit1.h"
 
-int RunProgram(int argc, char** argv) {
-    TApplication app(argc, argv);
+int RunProgram(TApplication& app) {
     app.SetTitle("Tarvel");
     std::unique_ptr<TForm1> form;
     try {

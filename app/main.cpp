@@ -1,3 +1,7 @@
+#include "Application.h"
 #include "Program.h"
 
-int main(int argc, char** argv) { return RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+    TApplication app(argc, argv);
+    return RunProgram(app);
+}

@@ -25,7 +25,7 @@ long PeakKiB() {
 
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s runner|command <connection string> <user> <password>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s runner|command|attach <connection string> <user> <password>\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -41,7 +41,13 @@ int main(int argc, char** argv) {
     if (!form.IBDatabase1.Connected()) return 1;
     ModalAnswerer boxes({"&No"});
     const auto start = std::chrono::steady_clock::now();
-    if (mode == "runner") {
+    if (mode == "attach") {
+        // What one attachment costs: ten disconnects and connects.
+        for (int i = 0; i < 10; ++i) {
+            form.Conn.Execute();
+            form.Conn.Execute();
+        }
+    } else if (mode == "runner") {
         form.RunScript(1);
         form.RunScript(3);
     } else {

@@ -2,6 +2,7 @@
 # Script 1 then script 3 on a fresh v1 sample: the runner (and the whole
 # correction command) against isql-fb running the same statements.
 #   bench/runner.sh [runs]     (build first: cmake --build build-test)
+# Each run uses a fresh database; the server is a private one on loopback.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-5}
@@ -18,6 +19,14 @@ fresh() {
 }
 # The same statements for isql: a terminator after each, the triggers under SET TERM.
 python3 bench/scripts_for_isql.py app/scripts/script1.sql app/scripts/script3.sql > /tmp/ombrix_bench_isql.sql
+# For the whole command: also the probe's select and the record's statements.
+{ echo "select VarName, Value_ from Options;"
+  cat /tmp/ombrix_bench_isql.sql
+  for v in 02.00.02.01 02.00.05.01; do
+    echo "delete from Options where VarName = 'DBVersion';"
+    echo "insert into Options (VarName, Value_) values ('DBVersion', '$v');"
+    echo "commit;"
+  done; } > /tmp/ombrix_bench_isql_command.sql
 
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 declare -A times peak
@@ -29,18 +38,22 @@ for i in $(seq "$runs"); do
     peak[$mode]=$(sed "s/.*peak_kib=//" <<<"$out")
     echo "$mode run $i: $out"
   done
-  fresh "isql$i"
-  s=$(date +%s.%N)
-  isql-fb -q -n -user "$FB_TEST_USER" -password "$FB_TEST_PASSWORD" "$(conn "isql$i")" \
-    -i /tmp/ombrix_bench_isql.sql >/dev/null 2>&1 || true
-  e=$(date +%s.%N)
-  t=$(echo "$e - $s" | bc)
-  times[isql]+="$t "
-  echo "isql run $i: seconds=$t"
+  for kind in isql isql_command; do
+    fresh "$kind$i"
+    input=/tmp/ombrix_bench_isql.sql
+    [ "$kind" = isql_command ] && input=/tmp/ombrix_bench_isql_command.sql
+    s=$(date +%s.%N)
+    isql-fb -q -n -user "$FB_TEST_USER" -password "$FB_TEST_PASSWORD" "$(conn "$kind$i")" -i "$input" >/dev/null 2>&1 || true
+    e=$(date +%s.%N)
+    t=$(echo "$e - $s" | bc)
+    times[$kind]+="$t "
+    echo "$kind run $i: seconds=$t"
+  done
 done
 r=$(tr ' ' '\n' <<<"${times[runner]}" | grep . | median)
 c=$(tr ' ' '\n' <<<"${times[command]}" | grep . | median)
 q=$(tr ' ' '\n' <<<"${times[isql]}" | grep . | median)
-echo "median seconds: runner $r, command $c, isql $q"
-echo "ratio runner/isql: $(echo "scale=3; $r / $q" | bc), command/isql: $(echo "scale=3; $c / $q" | bc)"
+qc=$(tr ' ' '\n' <<<"${times[isql_command]}" | grep . | median)
+echo "median seconds: runner $r, isql (scripts) $q; command $c, isql (scripts, probe, records) $qc"
+echo "ratio runner/isql: $(echo "scale=3; $r / $q" | bc), command/isql: $(echo "scale=3; $c / $qc" | bc)"
 echo "peak resident memory (KiB): runner ${peak[runner]}, command ${peak[command]}"
