@@ -142,6 +142,9 @@ TForm1::TForm1()
     IBTransaction1.DefaultAction = TACommit;
     IBQuery1.SetDatabase(&IBDatabase1);
     IBQuery1.SetTransaction(&IBTransaction1);
+    DataSource1.SetDataSet(&IBQuery1);
+    DBGrid1.SetDataSource(&DataSource1);
+    Memo2.SetFieldName("SQL");
 
     OnCreate = [this] { FormCreate(); };
     OnShow = [this] { FormShow(); };
@@ -163,7 +166,7 @@ void TForm1::FormShow() {
     Button4.SetEnabled(false);
     Button5.SetEnabled(false);
     Memo2.SetEnabled(false);
-    DBGrid1->setEnabled(false);
+    DBGrid1.SetEnabled(false);
 }
 
 void TForm1::FormDestroy() {
@@ -364,14 +367,26 @@ void TForm1::FixUpdate() { FixCommon.SetEnabled(IBDatabase1.Connected() && !corr
 
 // --- SQL console ---
 
+void TForm1::TakeConsoleText() {
+    AnsiString text;
+    try {
+        text = Memo2.Text();
+    } catch (const ECodePageError&) {
+        // Nothing of it goes to the server; the grid empties all the same.
+        IBQuery1.SQLClear();
+        throw;
+    }
+    IBQuery1.SetSQLText(text);
+}
+
 void TForm1::Button4Click() {
-    IBQuery1.SetSQLText(Memo2.Text());
+    TakeConsoleText();
     IBTransaction1.SetActive(true);
     IBQuery1.Open();
 }
 
 void TForm1::Button5Click() {
-    IBQuery1.SetSQLText(Memo2.Text());
+    TakeConsoleText();
     IBTransaction1.SetActive(true);
     IBQuery1.ExecSQL();
     ShowMessage("ok");

@@ -4,6 +4,7 @@
 #include "Actions.h"
 #include "Controls.h"
 #include "Form.h"
+#include "Grid.h"
 #include "IBDatabase.h"
 #include "IBQuery.h"
 #include "StringList.h"
@@ -60,6 +61,9 @@ private:
     void LoadOptions(TIBDatabase& db);
     void SaveOptions(TIBDatabase& db);
     AnsiString LookupOption(const AnsiString& name) const;
+    // Serves the console's two buttons: the text of Memo2 as the query's
+    // statement text.
+    void TakeConsoleText();
     // Holds off the window's other commands while a correction runs.
     class RunGuard;
 
@@ -70,13 +74,15 @@ public:
     TButton Button1, Button4, Button5, Button6, Button7;
     TMemo Memo1, Memo2;
     TProgressBar ProgressBar1;
-    QTableView* DBGrid1;
+    TDBGrid DBGrid1;
     TActionList ActionList1;
     TAction& Conn;
     TAction& FixCommon;
     TIBDatabase IBDatabase1;
     TIBTransaction IBTransaction1;
     TIBQuery IBQuery1;
+    // After the query: it unlinks the query before the query goes.
+    TDataSource DataSource1;
 
 private:
     TStringList* OptionList = nullptr;

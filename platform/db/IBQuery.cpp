@@ -180,14 +180,23 @@ bool TIBQuery::IsNull(int row, int col) const {
     return ValueIsNull(stmt_.Columns().at(static_cast<size_t>(col)), Row(row));
 }
 
-AnsiString TIBQuery::DisplayText(int row, int col) const {
+std::string_view TIBQuery::DisplayTextView(int row, int col, AnsiString& scratch) const {
     const Column& c = stmt_.Columns().at(static_cast<size_t>(col));
     if (c.type == SQL_BLOB && c.subType == 1) {
         for (size_t k = 0; k < blobColumns_.size(); ++k)
             if (blobColumns_[k] == col) return blobTexts_[static_cast<size_t>(row) * blobColumns_.size() + k];
     }
-    return ValueText(c, Row(row));
+    return ValueTextView(c, Row(row), scratch);
 }
+
+AnsiString TIBQuery::DisplayText(int row, int col) const {
+    AnsiString scratch;
+    const std::string_view v = DisplayTextView(row, col, scratch);
+    if (v.data() == scratch.data()) return scratch;
+    return AnsiString(v);
+}
+
+bool TIBQuery::FieldIsNumeric(int col) const { return ValueIsNumeric(stmt_.Columns().at(static_cast<size_t>(col))); }
 
 size_t TIBQuery::CacheBytes() const {
     size_t bytes = blocks_.size() * static_cast<size_t>(BufferChunks) * stmt_.RowSize();

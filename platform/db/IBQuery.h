@@ -77,7 +77,9 @@ public:
     int FetchMore(int n) override;
     void FetchAll();
     AnsiString DisplayText(int row, int col) const override;
+    std::string_view DisplayTextView(int row, int col, AnsiString& scratch) const override;
     bool IsNull(int row, int col) const override;
+    bool FieldIsNumeric(int col) const override;
     // The value as text: a text blob whole, NULL as "".
     AnsiString AsString(int row, int col) const { return DisplayText(row, col); }
     // Bytes held by the row cache.

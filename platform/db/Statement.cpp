@@ -28,39 +28,40 @@ T Load(const char* p) {
     return v;
 }
 
-AnsiString ScaledText(long long v, int scale) {
-    if (scale >= 0) return IntToStr(v);
+// The helpers write into `out`, reusing its buffer.
+void ScaledText(long long v, int scale, AnsiString& out) {
+    char digits[24];
     const bool neg = v < 0;
-    unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
-    const std::string digits = std::to_string(u);
-    const size_t frac = static_cast<size_t>(-scale);
-    const size_t whole = digits.size() > frac ? digits.size() - frac : 0;
-    AnsiString out;
+    const unsigned long long u = neg ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    const size_t n = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, u).ptr - digits);
+    out.clear();
     if (neg) out += '-';
-    if (whole) out.append(digits, 0, whole);
+    if (scale >= 0) {
+        out.append(digits, n);
+        return;
+    }
+    const size_t frac = static_cast<size_t>(-scale);
+    const size_t whole = n > frac ? n - frac : 0;
+    if (whole) out.append(digits, whole);
     else out += '0';
     out += '.';
-    if (digits.size() < frac) out.append(frac - digits.size(), '0');
-    out.append(digits, whole, std::string::npos);
-    return out;
+    if (n < frac) out.append(frac - n, '0');
+    out.append(digits + whole, n - whole);
 }
 
-AnsiString DoubleText(double d) {
+void DoubleText(double d, AnsiString& out) {
     char buf[64];
     auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return AnsiString(buf, r.ptr);
+    out.assign(buf, r.ptr);
 }
 
-AnsiString DateText(const tm& t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
-    return buf;
-}
-
-AnsiString TimeText(const tm& t) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
-    return buf;
+void DateTimeText(const tm& t, bool date, bool time, AnsiString& out) {
+    char buf[48];
+    int n = 0;
+    if (date) n = std::snprintf(buf, sizeof buf, "%02d.%02d.%04d", t.tm_mday, t.tm_mon + 1, t.tm_year + 1900);
+    if (date && time) buf[n++] = ' ';
+    if (time) n += std::snprintf(buf + n, sizeof buf - static_cast<size_t>(n), "%02d:%02d:%02d", t.tm_hour, t.tm_min, t.tm_sec);
+    out.assign(buf, static_cast<size_t>(n));
 }
 
 }  // namespace
@@ -69,40 +70,63 @@ bool ValueIsNull(const Column& c, const char* row) { return Load<short>(row + c.
 
 ISC_QUAD ValueBlobId(const Column& c, const char* row) { return Load<ISC_QUAD>(row + c.dataOffset); }
 
-AnsiString ValueText(const Column& c, const char* row) {
+std::string_view ValueTextView(const Column& c, const char* row, AnsiString& scratch) {
     if (ValueIsNull(c, row)) return {};
     const char* p = row + c.dataOffset;
     switch (c.type) {
-    case SQL_TEXT: return AnsiString(p, static_cast<size_t>(c.length));
-    case SQL_VARYING: return AnsiString(p + 2, Load<unsigned short>(p));
-    case SQL_SHORT: return ScaledText(Load<short>(p), c.scale);
-    case SQL_LONG: return ScaledText(Load<ISC_LONG>(p), c.scale);
-    case SQL_INT64: return ScaledText(Load<ISC_INT64>(p), c.scale);
-    case SQL_FLOAT: return DoubleText(Load<float>(p));
+    case SQL_TEXT: return {p, static_cast<size_t>(c.length)};
+    case SQL_VARYING: return {p + 2, Load<unsigned short>(p)};
+    case SQL_SHORT: ScaledText(Load<short>(p), c.scale, scratch); break;
+    case SQL_LONG: ScaledText(Load<ISC_LONG>(p), c.scale, scratch); break;
+    case SQL_INT64: ScaledText(Load<ISC_INT64>(p), c.scale, scratch); break;
+    case SQL_FLOAT: DoubleText(Load<float>(p), scratch); break;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: return DoubleText(Load<double>(p));
+    case SQL_D_FLOAT: DoubleText(Load<double>(p), scratch); break;
     case SQL_BOOLEAN: return *p ? "True" : "False";
     case SQL_TYPE_DATE: {
         tm t{};
         ISC_DATE d = Load<ISC_DATE>(p);
         Fb().isc_decode_sql_date(&d, &t);
-        return DateText(t);
+        DateTimeText(t, true, false, scratch);
+        break;
     }
     case SQL_TYPE_TIME: {
         tm t{};
         ISC_TIME v = Load<ISC_TIME>(p);
         Fb().isc_decode_sql_time(&v, &t);
-        return TimeText(t);
+        DateTimeText(t, false, true, scratch);
+        break;
     }
     case SQL_TIMESTAMP: {
         tm t{};
         ISC_TIMESTAMP v = Load<ISC_TIMESTAMP>(p);
         Fb().isc_decode_timestamp(&v, &t);
-        return DateText(t) + " " + TimeText(t);
+        DateTimeText(t, true, true, scratch);
+        break;
     }
     case SQL_BLOB: return "(BLOB)";
     case SQL_ARRAY: return "(ARRAY)";
     default: return "(?)";
+    }
+    return scratch;
+}
+
+AnsiString ValueText(const Column& c, const char* row) {
+    AnsiString scratch;
+    const std::string_view v = ValueTextView(c, row, scratch);
+    if (v.data() == scratch.data()) return scratch;
+    return AnsiString(v);
+}
+
+bool ValueIsNumeric(const Column& c) {
+    switch (c.type) {
+    case SQL_SHORT:
+    case SQL_LONG:
+    case SQL_INT64:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return true;
+    default: return false;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <ibase.h>
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 class TIBDatabase;
@@ -38,6 +39,10 @@ struct Column {
 
 // The text of a value in a row buffer laid out as the statement's columns.
 AnsiString ValueText(const Column& c, const char* row);
+// The same text without a copy: a view of the row, of a constant, or of
+// `scratch`, where numbers, dates and times are written.
+std::string_view ValueTextView(const Column& c, const char* row, AnsiString& scratch);
+bool ValueIsNumeric(const Column& c);
 bool ValueIsNull(const Column& c, const char* row);
 ISC_QUAD ValueBlobId(const Column& c, const char* row);
 

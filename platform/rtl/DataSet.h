@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <string_view>
 
 class TDataSet {
 public:
@@ -21,6 +22,15 @@ public:
     // The value as text; empty for NULL.
     virtual AnsiString DisplayText(int row, int col) const = 0;
     virtual bool IsNull(int row, int col) const = 0;
+    // As DisplayText, without a copy where the text lies in the data set's own
+    // cache; otherwise the text is made in `scratch`. Valid until the next
+    // call with the same scratch or the next fetch.
+    virtual std::string_view DisplayTextView(int row, int col, AnsiString& scratch) const {
+        scratch = DisplayText(row, col);
+        return scratch;
+    }
+    // Numbers are shown right-aligned.
+    virtual bool FieldIsNumeric(int) const { return false; }
 
     // Called after the data set opens or closes.
     int AddStateObserver(std::function<void()> f) {

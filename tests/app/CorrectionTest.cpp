@@ -54,7 +54,7 @@ TEST_P(Routes, VersionChoosesTheScripts) {
     ModalAnswerer boxes({"&No"});
     form->Button7.Click();
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    const SeenBox& box = boxes.Seen()[0];
+    const BoxSeen& box = boxes.Seen()[0];
     EXPECT_EQ(box.title, "Information");
     EXPECT_EQ(box.icon, QMessageBox::Information);
     EXPECT_EQ(HasTable(p, "PATTERNS"), c.scripts == 13) << "script 1 creates patterns";

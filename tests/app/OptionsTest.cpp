@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "ErrorText.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ protected:
     // The table as another connection sees it: name, value, value's byte length.
     std::vector<AnsiString> Table(const std::string& p) {
         return Rows(p, "select VarName, Value_, octet_length(Value_) from Options order by VarName");
-    }
-    AnsiString ErrorOf(std::function<void()> f) {
-        try {
-            f();
-        } catch (const EIBError& e) {
-            return e.Message();
-        }
-        return "<none>";
     }
 };
 

@@ -21,7 +21,7 @@ TEST(Startup, MissingClientLibraryIsAnApplicationErrorAndExitCodeOne) {
     };
     EXPECT_EQ(RunProgram(*Application), 1);
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    const SeenBox& box = boxes.Seen()[0];
+    const BoxSeen& box = boxes.Seen()[0];
     EXPECT_EQ(box.title, "Application Error");
     EXPECT_EQ(box.icon, QMessageBox::Critical);
     EXPECT_EQ(box.buttons, QStringList{"OK"});

@@ -29,7 +29,7 @@ TEST_P(ModeChoice, FirstArgumentExactlyDevOrShift) {
     EXPECT_EQ(form->Button4.Enabled(), c.developer);
     EXPECT_EQ(form->Button5.Enabled(), c.developer);
     EXPECT_EQ(form->Memo2.Enabled(), c.developer);
-    EXPECT_EQ(form->DBGrid1->isEnabled(), c.developer);
+    EXPECT_EQ(form->DBGrid1.widget()->isEnabled(), c.developer);
     // The visible part holds exactly the log, the progress bar and what lies left of them.
     EXPECT_EQ(form->findChild<QWidget*>("ProgressBar1")->geometry().right() + 1 + 2, c.developer ? 395 : form->ClientWidth());
 }
@@ -131,7 +131,7 @@ TEST_P(ConnectFailures, ErrorBoxNothingLoggedStillClosed) {
     ModalAnswerer boxes;
     EXPECT_FALSE(form->Conn.Execute() && form->IBDatabase1.Connected());
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    const SeenBox& box = boxes.Seen()[0];
+    const BoxSeen& box = boxes.Seen()[0];
     EXPECT_EQ(box.title, "Tarvel");
     EXPECT_TRUE(box.text.startsWith(QString::fromUtf8(GetParam().boxText))) << box.text.toStdString();
     EXPECT_TRUE(box.text.endsWith(".")) << box.text.toStdString();

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "ErrorText.h"
 
 #include "Blob.h"
 
@@ -19,14 +20,6 @@ protected:
         c->db.Open();
         q.SetDatabase(&c->db);
         q.SetTransaction(&c->tr);
-    }
-    AnsiString ErrorOf(std::function<void()> f) {
-        try {
-            f();
-        } catch (const EIBError& e) {
-            return e.Message();
-        }
-        return "<none>";
     }
     std::string path;
     std::unique_ptr<Conn> c;
@@ -101,7 +94,9 @@ TEST_F(QueryTest, StatementWritesTextIntoNewBlobsByteForByte) {
         s.SetDatabase(&c->db);
         s.SetTransaction(&c->tr);
         s.SetSQLText("insert into opt (VarName, Value_) values (:VarName, :Value_)");
-        s.SetParam("varname", "n" + IntToStr(n++));
+        AnsiString name = "n";
+        name += IntToStr(n++);
+        s.SetParam("varname", name);
         s.SetParam("Value_", v);
         s.ExecQuery();
     }

@@ -1,35 +1,24 @@
-// Answers the modal boxes that code under test shows, and records them.
+// Answers the message boxes that code under test shows, and records them.
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "ModalAnswer.h"
 
 #include <functional>
-
-class QWidget;
 #include <vector>
 
-struct SeenBox {
-    QString title, text;
-    int icon = 0;  // QMessageBox::Icon
-    QStringList buttons;
-    QString defaultButton, escapeButton;
-};
-
-// While alive, every QMessageBox that becomes the active modal widget is
-// recorded and answered: the next answer from the queue ("&Yes", "&No", "OK",
-// or "<escape>"), or the escape button when the queue is empty.
+// While alive, every message box that becomes the active modal widget is
+// recorded and answered: the next answer from the queue (a button's text,
+// "&Yes", "&No", "OK"), or its escape button when the queue is empty or the
+// box has no such button.
 class ModalAnswerer {
 public:
     explicit ModalAnswerer(std::vector<QString> answers = {});
-    ~ModalAnswerer();
-    const std::vector<SeenBox>& Seen() const { return seen_; }
-    // Runs `f` on every box before it is answered (e.g. to look at the screen).
+    const std::vector<BoxSeen>& Seen() const { return seen_; }
+    // Runs on every box before it is answered (e.g. to look at the screen).
     std::function<void(QWidget*)> OnBox;
 
 private:
-    void Poll();
     std::vector<QString> answers_;
-    std::vector<SeenBox> seen_;
-    class QTimer* timer_;
+    std::vector<BoxSeen> seen_;
+    ModalResponder responder_;
 };

@@ -1,0 +1,278 @@
+#include "Grid.h"
+
+#include "Application.h"
+#include "Controls.h"
+#include "QtText.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTableView>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+// A cell shows at most this many characters of its text.
+constexpr size_t kCellChars = 1000;
+// Rows per call while fetching everything.
+constexpr int kFetchAllStep = 1000;
+
+// What no exception may leave: a call from inside Qt's model and view code.
+template <class F>
+void Guarded(F&& f) {
+    try {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            if (Application) Application->HandleException(e);
+        } catch (...) {
+            if (Application) Application->HandleException(std::runtime_error("Unknown exception"));
+        }
+    } catch (...) {
+        // The error box itself failed; there is nothing left to tell.
+    }
+}
+
+// One line of text per cell: line breaks show as spaces, long texts are cut.
+QString CellText(std::string_view v) {
+    const bool cut = v.size() > kCellChars;
+    if (cut) v = v.substr(0, kCellChars);
+    QString s = AnsiToQString(v);
+    if (std::memchr(v.data(), '\n', v.size()) || std::memchr(v.data(), '\r', v.size())) {
+        s.replace(QLatin1String("\r\n"), QLatin1String(" "));
+        s.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        s.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    }
+    if (cut) s += QChar(0x2026);
+    return s;
+}
+
+}  // namespace
+
+// --- The model: the data set's fetched rows, more on demand ---
+
+class TDBGrid::Model : public QAbstractTableModel {
+public:
+    explicit Model(TDBGrid& grid) : grid_(grid) {}
+
+    // Takes the data set's columns and the rows it holds already.
+    void Reset(TDataSet* ds) {
+        beginResetModel();
+        ds_ = ds && ds->Active() ? ds : nullptr;
+        failed_ = false;
+        titles_.clear();
+        numeric_.clear();
+        cols_ = rows_ = 0;
+        if (ds_) {
+            cols_ = ds_->FieldCount();
+            for (int c = 0; c < cols_; ++c) {
+                titles_.push_back(AnsiToQString(ds_->FieldName(c)));
+                numeric_.push_back(ds_->FieldIsNumeric(c));
+            }
+            rows_ = cols_ ? ds_->RecordCount() : 0;
+        }
+        endResetModel();
+    }
+
+    TDataSet* DataSet() const { return ds_; }
+    int Rows() const { return rows_; }
+    int Cols() const { return cols_; }
+
+    bool CanFetch() const { return ds_ && cols_ && !failed_ && (ds_->RecordCount() > rows_ || !ds_->Eof()); }
+
+    // Fetches n more rows, every remaining row when n < 0. A failure shows
+    // the error box once the rows that came before it are in the grid.
+    void Fetch(int n) {
+        if (!CanFetch()) return;
+        Guarded([&] {
+            try {
+                if (n < 0) {
+                    while (ds_->FetchMore(kFetchAllStep) > 0) {
+                    }
+                } else if (const int missing = n - (ds_->RecordCount() - rows_); missing > 0) {
+                    ds_->FetchMore(missing);
+                }
+            } catch (...) {
+                failed_ = true;
+                Sync();
+                throw;
+            }
+            Sync();
+        });
+    }
+
+    int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
+    int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : cols_; }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole) return {};
+        if (!ds_ || !index.isValid() || index.row() >= rows_ || index.column() >= cols_) return {};
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignVCenter | (numeric_[static_cast<size_t>(index.column())] ? Qt::AlignRight : Qt::AlignLeft));
+        return CellText(ds_->DisplayTextView(index.row(), index.column(), scratch_));
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= cols_) return {};
+        return titles_[static_cast<size_t>(section)];
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    bool canFetchMore(const QModelIndex& parent) const override { return !parent.isValid() && CanFetch(); }
+    void fetchMore(const QModelIndex& parent) override {
+        if (!parent.isValid()) Fetch(grid_.ScreenRows());
+    }
+
+private:
+    // Shows the rows that the data set has fetched beyond the grid's.
+    void Sync() {
+        const int n = ds_->RecordCount();
+        if (n <= rows_) return;
+        beginInsertRows(QModelIndex(), rows_, n - 1);
+        rows_ = n;
+        endInsertRows();
+    }
+
+    TDBGrid& grid_;
+    TDataSet* ds_ = nullptr;
+    int rows_ = 0, cols_ = 0;
+    bool failed_ = false;
+    std::vector<QString> titles_;
+    std::vector<bool> numeric_;
+    mutable AnsiString scratch_;
+};
+
+// --- Keys that move to the first or last row ---
+
+class TDBGrid::Keys : public QObject {
+public:
+    explicit Keys(TDBGrid& grid) : grid_(grid) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_End && k->key() != Qt::Key_Home) return false;
+        Model& m = *grid_.model_;
+        // Ctrl moves between rows; in a grid of one column so do the keys alone.
+        if (!(k->modifiers() & Qt::ControlModifier) && m.Cols() != 1) return false;
+        if (k->key() == Qt::Key_End) grid_.FetchAll();
+        if (m.Rows() == 0) return true;
+        QTableView* v = grid_.view_;
+        const int col = std::max(0, v->currentIndex().column());
+        v->setCurrentIndex(m.index(k->key() == Qt::Key_End ? m.Rows() - 1 : 0, col));
+        return true;
+    }
+
+private:
+    TDBGrid& grid_;
+};
+
+// --- TDataSource ---
+
+TDataSource::~TDataSource() {
+    SetDataSet(nullptr);
+    for (TDBGrid* g : grids_) g->source_ = nullptr;
+}
+
+void TDataSource::SetDataSet(TDataSet* dataSet) {
+    if (dataSet == dataSet_) return;
+    if (dataSet_) dataSet_->RemoveStateObserver(observer_);
+    dataSet_ = dataSet;
+    observer_ = dataSet ? dataSet->AddStateObserver([this] { Changed(); }) : 0;
+    Changed();
+}
+
+void TDataSource::Changed() {
+    for (TDBGrid* g : std::vector<TDBGrid*>(grids_)) g->DataChanged();
+}
+
+// --- TDBGrid ---
+
+TDBGrid::TDBGrid(QTableView* view) : view_(view), model_(std::make_unique<Model>(*this)), keys_(std::make_unique<Keys>(*this)) {
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setSelectionMode(QAbstractItemView::SingleSelection);
+    view_->setWordWrap(false);
+    view_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    QHeaderView* rows = view_->verticalHeader();
+    rows->hide();
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(view_->fontMetrics().height() + 4);
+    view_->horizontalHeader()->setHighlightSections(false);
+    view_->setModel(model_.get());
+    view_->installEventFilter(keys_.get());
+    QObject::connect(view_->verticalScrollBar(), &QAbstractSlider::actionTriggered, model_.get(),
+                     [this](int action) { ScrollBarAction(action); });
+}
+
+TDBGrid::~TDBGrid() {
+    SetDataSource(nullptr);
+    view_->removeEventFilter(keys_.get());
+    view_->setModel(nullptr);
+}
+
+void TDBGrid::SetDataSource(TDataSource* source) {
+    if (source == source_) return;
+    if (source_) source_->grids_.erase(std::remove(source_->grids_.begin(), source_->grids_.end(), this), source_->grids_.end());
+    source_ = source;
+    if (source_) source_->grids_.push_back(this);
+    DataChanged();
+}
+
+void TDBGrid::SetEnabled(bool enabled) { SetWidgetEnabled(view_, enabled); }
+
+bool TDBGrid::Enabled() const { return WidgetEnabled(view_); }
+
+int TDBGrid::ScreenRows() const {
+    const int rowHeight = std::max(1, view_->verticalHeader()->defaultSectionSize());
+    const int height = std::max(view_->height(), view_->viewport()->height());
+    return std::max(1, (height + rowHeight - 1) / rowHeight);
+}
+
+void TDBGrid::DataChanged() {
+    model_->Reset(source_ ? source_->DataSet() : nullptr);
+    if (!model_->Cols()) return;
+    model_->Fetch(ScreenRows());
+    if (model_->Rows() > 0) view_->setCurrentIndex(model_->index(0, 0));
+    FitColumns();
+}
+
+void TDBGrid::FetchAll() {
+    if (!model_->CanFetch()) return;
+    model_->Fetch(-1);
+    // The scroll range follows the new rows now, not at the next layout.
+    view_->doItemsLayout();
+}
+
+void TDBGrid::ScrollBarAction(int action) {
+    QScrollBar* bar = view_->verticalScrollBar();
+    // The thumb dragged, or sent to the bottom; a wheel also moves the slider,
+    // but without holding it down.
+    const bool drag = action == QAbstractSlider::SliderMove && bar->isSliderDown();
+    if (!drag && action != QAbstractSlider::SliderToMaximum) return;
+    if (bar->sliderPosition() < bar->maximum() || !model_->CanFetch()) return;
+    FetchAll();
+    bar->setSliderPosition(bar->maximum());
+}
+
+// Each column as wide as its title and the rows fetched so far, within limits.
+void TDBGrid::FitColumns() {
+    const QFontMetrics text = view_->fontMetrics();
+    const QFontMetrics title = view_->horizontalHeader()->fontMetrics();
+    const int pad = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 8;
+    const int widest = std::max(64, view_->viewport()->width() * 3 / 4);
+    const int rows = std::min(model_->Rows(), ScreenRows());
+    for (int c = 0; c < model_->Cols(); ++c) {
+        int w = title.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + pad + 4;
+        for (int r = 0; r < rows && w < widest; ++r)
+            w = std::max(w, text.horizontalAdvance(model_->data(model_->index(r, c), Qt::DisplayRole).toString()) + pad);
+        view_->setColumnWidth(c, std::min(w, widest));
+    }
+}

@@ -1,0 +1,77 @@
+// A read-only grid over a data set, as the console shows a query's rows.
+//
+//   TDataSource DataSource1;             // DataSource1.SetDataSet(&IBQuery1)
+//   TDBGrid DBGrid1(ui.DBGrid1);         // DBGrid1.SetDataSource(&DataSource1)
+//
+// The grid shows one column per field, titled with its name, and one line per
+// row that the data set has fetched. Opening the data set fetches about a
+// screenful of rows; scrolling to the last line fetches the next screenful;
+// moving to the last row (Ctrl+End, End in a one-column grid, the scroll bar
+// dragged to its bottom) fetches every row that remains. Rows stay in the data
+// set's cache; closing the data set empties the grid. A failing fetch reaches
+// the default error box and stops further fetching until the data set opens
+// again.
+#pragma once
+
+#include "DataSet.h"
+
+#include <memory>
+#include <vector>
+
+class QTableView;
+class TDBGrid;
+
+class TDataSource {
+public:
+    TDataSource() = default;
+    // Unlinks its data set and empties its grids.
+    ~TDataSource();
+    TDataSource(const TDataSource&) = delete;
+    TDataSource& operator=(const TDataSource&) = delete;
+
+    TDataSet* DataSet() const { return dataSet_; }
+    // The data set must outlive the link: unlink it (nullptr) or free the
+    // data source first.
+    void SetDataSet(TDataSet* dataSet);
+
+private:
+    friend class TDBGrid;
+    void Changed();
+
+    TDataSet* dataSet_ = nullptr;
+    int observer_ = 0;
+    std::vector<TDBGrid*> grids_;
+};
+
+class TDBGrid {
+public:
+    // The view must outlive the adapter.
+    explicit TDBGrid(QTableView* view);
+    ~TDBGrid();
+    TDBGrid(const TDBGrid&) = delete;
+    TDBGrid& operator=(const TDBGrid&) = delete;
+
+    TDataSource* DataSource() const { return source_; }
+    void SetDataSource(TDataSource* source);
+
+    void SetEnabled(bool enabled);
+    bool Enabled() const;
+    QTableView* widget() const { return view_; }
+
+    // Rows that one fetch asks for: as many as the view has lines.
+    int ScreenRows() const;
+
+private:
+    friend class TDataSource;
+    class Model;
+    class Keys;
+    void DataChanged();
+    void FetchAll();
+    void ScrollBarAction(int action);
+    void FitColumns();
+
+    QTableView* view_;
+    TDataSource* source_ = nullptr;
+    std::unique_ptr<Model> model_;
+    std::unique_ptr<Keys> keys_;
+};
