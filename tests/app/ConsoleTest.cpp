@@ -110,6 +110,8 @@ struct Failure {
     const char* box;  // the error box's text (line breaks as LF)
 };
 
+void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
+
 class ConsoleFailures : public ConsoleTest, public ::testing::WithParamInterface<Failure> {};
 
 TEST_P(ConsoleFailures, ErrorBoxAndTheTransactionKeepsItsWork) {
@@ -210,6 +212,8 @@ struct TransactionEnd {
     const char* statement;
     const char* countAfter;
 };
+
+void PrintTo(const TransactionEnd& t, std::ostream* os) { *os << t.statement; }
 
 class ConsoleTransactionEnds : public ConsoleTest, public ::testing::WithParamInterface<TransactionEnd> {};
 
@@ -375,6 +379,8 @@ struct WayToTheEnd {
     const char* select;
     std::function<void(QTableView*)> go;
 };
+
+void PrintTo(const WayToTheEnd& w, std::ostream* os) { *os << w.name; }
 
 class ConsoleWaysToTheEnd : public ConsoleLazyFetch, public ::testing::WithParamInterface<WayToTheEnd> {};
 
