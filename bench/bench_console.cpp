@@ -9,6 +9,7 @@
 //   rows         rows fetched then
 //   cache_bytes  bytes of the query's row cache
 #include "Application.h"
+#include "PeakMemory.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -21,14 +22,6 @@
 #include <string>
 
 namespace {
-
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
 
 // Counts the grid's paints that show rows.
 class PaintWatch : public QObject {

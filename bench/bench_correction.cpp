@@ -3,6 +3,7 @@
 //   command: connect, then the whole correction command (probe, scripts, record), answering No
 // Prints "seconds=<wall time> peak_kib=<peak resident memory>".
 #include "Application.h"
+#include "PeakMemory.h"
 #include "ModalBox.h"
 #include "Unit1.h"
 
@@ -10,18 +11,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-
-namespace {
-
-long PeakKiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-    return -1;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 5) {

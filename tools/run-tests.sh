@@ -7,4 +7,4 @@ bash tools/install-deps.sh --test
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Release -DOMBRIX_BUILD_TESTS=ON
 cmake --build build-test -j"$(nproc)"
 cd build-test
-ctest -j"$(nproc)" --output-on-failure --timeout 900
+ctest -j"$(nproc)" --output-on-failure

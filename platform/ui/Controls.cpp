@@ -66,14 +66,17 @@ bool WidgetEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisa
 
 // TEdit
 
-TEdit::TEdit(QLineEdit* edit) : edit_(edit) {}
+// A text the program sets shows from its beginning, not scrolled to its end.
+TEdit::TEdit(QLineEdit* edit) : edit_(edit) { edit_->setCursorPosition(0); }
 
 AnsiString TEdit::Text() const { return QStringToAnsi(edit_->text(), NameOf(fieldName_, edit_)); }
 
 void TEdit::SetText(const AnsiString& text) {
     QString t = AnsiToQString(text);
     if (IsUpperCase(edit_)) t = UpperCased(t);
-    if (edit_->text() != t) edit_->setText(t);
+    if (edit_->text() == t) return;
+    edit_->setText(t);
+    edit_->setCursorPosition(0);
 }
 
 // Program-set text is turned too: setText() does not run the validator.

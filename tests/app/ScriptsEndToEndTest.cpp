@@ -31,6 +31,18 @@ std::vector<AnsiString> Entries(int script, const std::vector<std::pair<int, Ans
     return log;
 }
 
+// "id|value" rows of `measures`, as investig|measures should read after the move:
+// the prefix put before every text once, measures emptied.
+std::vector<AnsiString> MovedWithPrefix(const std::vector<AnsiString>& idAndMeasures) {
+    std::vector<AnsiString> rows;
+    for (const auto& row : idAndMeasures) {
+        const auto bar = row.find('|');
+        const AnsiString measures = row.substr(bar + 1);
+        rows.push_back(row.substr(0, bar + 1) + (measures == "<null>" ? measures : kPrefix + measures) + "|<null>");
+    }
+    return rows;
+}
+
 class ScriptsEndToEnd : public AppTest {
 protected:
     std::string Sample(const std::vector<std::string>& fixtures) {
@@ -43,7 +55,6 @@ protected:
         return Scalar(p, AnsiString("select count(*) from rdb$relation_fields where rdb$relation_name = '") + table +
                              "' and rdb$field_name = '" + column + "'") == "1";
     }
-    // corrects: id, investig, measures; claims: id, invest_res, measures.
     std::vector<AnsiString> Corrects(const std::string& p) { return Rows(p, "select id, investig, measures from corrects order by id"); }
 };
 
@@ -60,14 +71,7 @@ TEST_F(ScriptsEndToEnd, Script1Then3OnVersion1) {
     form->RunScript(3);
     ExpectLog({W("Коррекция завершена.")});
 
-    // measures moved into investig, with the prefix put before it once.
-    std::vector<AnsiString> expected;
-    for (const auto& row : measuresBefore) {
-        const auto bar = row.find('|');
-        const AnsiString measures = row.substr(bar + 1);
-        expected.push_back(row.substr(0, bar + 1) + (measures == "<null>" ? measures : kPrefix + measures) + "|<null>");
-    }
-    EXPECT_EQ(Corrects(p), expected);
+    EXPECT_EQ(Corrects(p), MovedWithPrefix(measuresBefore));
     std::vector<AnsiString> claims;
     for (const auto& row : claimsBefore) {
         const auto bar = row.find('|');
@@ -97,13 +101,7 @@ TEST_F(ScriptsEndToEnd, Script2Then3OnVersion2) {
     ExpectLog(Entries(2, {{32, kDeleteRefused}, {38, kUpdateRefused}}));
     form->RunScript(3);
     ExpectLog({W("Коррекция завершена.")});
-    std::vector<AnsiString> expected;
-    for (const auto& row : measuresBefore) {
-        const auto bar = row.find('|');
-        const AnsiString measures = row.substr(bar + 1);
-        expected.push_back(row.substr(0, bar + 1) + (measures == "<null>" ? measures : kPrefix + measures) + "|<null>");
-    }
-    EXPECT_EQ(Corrects(p), expected);
+    EXPECT_EQ(Corrects(p), MovedWithPrefix(measuresBefore));
     EXPECT_EQ(Scalar(p, "select rdb$field_position from rdb$relation_fields where rdb$relation_name = 'CORRECTS' "
                         "and rdb$field_name = 'INVESTIG'"),
               "3") << "position 4, counted from 0 by the server";
