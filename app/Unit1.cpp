@@ -34,7 +34,7 @@ int PrerequisiteOf(int script, int statement) {
 
 // A connection and transaction of one probe or record, from the window's fields.
 struct PrivateConnection {
-    // Declared transaction first: the connection is freed first, which ends
+    // Declared transaction first, so the connection is freed first: that ends
     // the transaction by its default action and detaches, reporting nothing.
     std::unique_ptr<TIBTransaction> tr;
     std::unique_ptr<TIBDatabase> db;
@@ -50,7 +50,6 @@ struct PrivateConnection {
         db->Open();
         tr->SetActive(true);
     }
-    ~PrivateConnection() { db.reset(); }
 };
 
 // The initial-password setting: ISC_PASSWORD, as the Firebird client reads

@@ -9,9 +9,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=${BUILD:-build-test}
 dir=/tmp/ombrix_bench_console_fb
-tests/support/fbserver.sh start "$dir" >/dev/null
-trap 'tests/support/fbserver.sh stop "$dir" >/dev/null' EXIT
-. "$dir/server.env"
+. bench/private-server.sh
 db="127.0.0.1/$FB_TEST_PORT:$FB_TEST_DBDIR/console.fdb"
 isql() { isql-fb -q -user "$FB_TEST_USER" -password "$FB_TEST_PASSWORD" "$@"; }
 table() {  # name rows

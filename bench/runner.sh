@@ -8,9 +8,7 @@ cd "$(dirname "$0")/.."
 runs=${1:-5}
 build=${BUILD:-build-test}
 dir=/tmp/ombrix_bench_fb
-tests/support/fbserver.sh start "$dir" >/dev/null
-trap 'tests/support/fbserver.sh stop "$dir" >/dev/null' EXIT
-. "$dir/server.env"
+. bench/private-server.sh
 conn() { echo "127.0.0.1/$FB_TEST_PORT:$FB_TEST_DBDIR/$1.fdb"; }
 fresh() {
   { echo "SET SQL DIALECT 3;"
