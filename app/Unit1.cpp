@@ -6,13 +6,12 @@
 #include "IBError.h"
 #include "Resources.h"
 
-namespace {
+#include <QApplication>
+#include <QPointer>
 
-// Structure versions.
-const AnsiString kVersionOldest = "01.00.00.01";
-const AnsiString kVersionNoDBVersion = "02.00.00.01";
-const AnsiString kVersionLastForScript3 = "02.00.02.01";
-const AnsiString kVersionCorrector = "02.00.05.01";
+#include <cstdlib>
+
+namespace {
 
 // The server's code for an error in a dynamic SQL statement (a missing table).
 constexpr long kDynamicSqlError = 335544569;
@@ -32,20 +31,19 @@ int PrerequisiteOf(int script, int statement) {
     return 0;
 }
 
-// A connection and transaction of one probe or record, from the window's fields.
+// A connection and transaction of one probe or record.
 struct PrivateConnection {
     // Declared transaction first, so the connection is freed first: that ends
     // the transaction by its default action and detaches, reporting nothing.
     std::unique_ptr<TIBTransaction> tr;
     std::unique_ptr<TIBDatabase> db;
 
-    PrivateConnection(const AnsiString& user, const AnsiString& password, const AnsiString& databaseName) {
+    explicit PrivateConnection(const ConnectionSettings& settings) {
         db = std::make_unique<TIBDatabase>();
         tr = std::make_unique<TIBTransaction>();
         db->SetDefaultTransaction(tr.get());
         tr->SetDefaultDatabase(db.get());
-        db->Params.SetText("user_name=" + user + "\r\npassword=" + password);
-        db->DatabaseName = databaseName;
+        settings.ApplyTo(*db);
         db->LoginPrompt = false;
         db->Open();
         tr->SetActive(true);
@@ -53,39 +51,122 @@ struct PrivateConnection {
 };
 
 // The initial-password setting: ISC_PASSWORD, as the Firebird client reads
-// it; empty when unset or not expressible in Windows-1251.
+// it; empty when unset or not expressible in Windows-1251. The variable is
+// taken out of the environment, so that no process started later inherits it.
 AnsiString InitialPassword() {
-    try {
-        return Utf8ToAnsi(qgetenv("ISC_PASSWORD").toStdString());
-    } catch (const ECodePageError&) {
-        return {};
+    static AnsiString taken;
+    if (const char* env = std::getenv("ISC_PASSWORD")) {
+        try {
+            taken = Utf8ToAnsi(env);
+        } catch (const ECodePageError&) {
+            taken.clear();
+        }
+        unsetenv("ISC_PASSWORD");
     }
+    return taken;
+}
+
+// Inside a catch block: the message of the failure being handled.
+AnsiString CurrentFailureMessage() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "Unknown exception";
+    }
+}
+
+// Inside a catch block: the failure being handled means the connection is gone.
+bool CurrentFailureIsConnectionLoss() {
+    try {
+        throw;
+    } catch (const EIBError& e) {
+        return IsConnectionLost(e.IBErrorCode());
+    } catch (...) {
+        return false;
+    }
+}
+
+int ScriptLineCount(int N) {
+    TStringList script;
+    script.SetText(LoadRcData(N));
+    return script.Count();
+}
+
+// Deletes and inserts the row of one setting, its name and value passed as parameters.
+void RewriteOption(TIBSQL& sql, const AnsiString& name, const AnsiString& value) {
+    sql.SetSQLText("delete from Options where VarName = :VarName");
+    sql.SetParam("VarName", name);
+    sql.ExecQuery();
+    sql.SetSQLText("insert into Options (VarName, Value_) values (:VarName, :Value_)");
+    sql.SetParam("VarName", name);
+    sql.SetParam("Value_", value);
+    sql.ExecQuery();
+}
+
+// The points that generators record, in the given transaction.
+std::vector<RoadPoint> RoadMarkers(TIBDatabase& db, TIBTransaction& tr) {
+    TIBQuery query;
+    query.SetDatabase(&db);
+    query.SetTransaction(&tr);
+    query.SetSQLText("select rdb$generator_name from rdb$generators where rdb$generator_name starting with '" +
+                     kRoadMarkerPrefix + "'");
+    query.Open();
+    query.FetchAll();
+    std::vector<RoadPoint> points;
+    for (int r = 0; r < query.RecordCount(); ++r)
+        if (auto p = RoadPoint::FromMarkerName(query.AsString(r, 0))) points.push_back(*p);
+    return points;
+}
+
+void DropRoadMarker(TIBDatabase& db, TIBTransaction& tr, const RoadPoint& p) {
+    TIBQuery ddl;
+    ddl.SetDatabase(&db);
+    ddl.SetTransaction(&tr);
+    ddl.SetSQLText("drop generator " + p.MarkerName());
+    ddl.ExecSQL();
 }
 
 }  // namespace
 
+void TakeInitialPassword() { InitialPassword(); }
+
 // Disables what could start a second command while a correction runs, and
-// restores it afterwards.
+// restores it, and the focus, once the database work is over.
 class TForm1::RunGuard {
 public:
     explicit RunGuard(TForm1& f)
-        : f_(f), conn_(f.Conn.Enabled()), button4_(f.Button4.Enabled()), button5_(f.Button5.Enabled()) {
+        : f_(f),
+          focus_(QApplication::focusWidget()),
+          conn_(f.Conn.Enabled()),
+          button4_(f.Button4.Enabled()),
+          button5_(f.Button5.Enabled()) {
         f_.correcting_ = true;
         f_.FixCommon.SetEnabled(false);
         f_.Conn.SetEnabled(false);
         f_.Button4.SetEnabled(false);
         f_.Button5.SetEnabled(false);
     }
-    ~RunGuard() {
+    ~RunGuard() { Release(); }
+    RunGuard(const RunGuard&) = delete;
+    RunGuard& operator=(const RunGuard&) = delete;
+
+    void Release() {
+        if (!f_.correcting_) return;
         f_.correcting_ = false;
         f_.Conn.SetEnabled(conn_);
         f_.Button4.SetEnabled(button4_);
         f_.Button5.SetEnabled(button5_);
         f_.FixUpdate();
+        f_.ConnUpdate();
+        // Disabling the focused button moved the focus on; it goes back.
+        if (focus_ && focus_->isEnabled() && focus_->isVisible()) focus_->setFocus(Qt::OtherFocusReason);
     }
 
 private:
     TForm1& f_;
+    QPointer<QWidget> focus_;
     bool conn_, button4_, button5_;
 };
 
@@ -180,11 +261,10 @@ void TForm1::ConnExecute() {
         IBDatabase1.SetConnected(false);
         return;
     }
-    IBDatabase1.DatabaseName = Edit3.Text();
-    const AnsiString user = Edit1.Text();
-    const AnsiString password = Edit2.Text();
-    IBDatabase1.Params.SetText("user_name=" + user + "\r\npassword=" + password);
+    const ConnectionSettings typed{Edit3.Text(), Edit1.Text(), Edit2.Text()};
+    typed.ApplyTo(IBDatabase1);
     IBDatabase1.SetConnected(true);
+    connected_ = typed;
 }
 
 void TForm1::ConnUpdate() { Conn.SetCaption(IBDatabase1.Connected() ? W("Разъединить") : W("Подключиться")); }
@@ -238,17 +318,8 @@ void TForm1::SaveOptions(TIBDatabase& db) {
     sql.SetDatabase(&db);
     sql.SetTransaction(db.DefaultTransaction());
     const int count = OptionList->Count();
-    for (int i = 0; i < count; ++i) {
-        if (!OptionList->Objects(i)) continue;
-        const AnsiString name = OptionList->Names(i);
-        sql.SetSQLText("delete from Options where VarName = :VarName");
-        sql.SetParam("VarName", name);
-        sql.ExecQuery();
-        sql.SetSQLText("insert into Options (VarName, Value_) values (:VarName, :Value_)");
-        sql.SetParam("VarName", name);
-        sql.SetParam("Value_", OptionList->ValueFromIndex(i));
-        sql.ExecQuery();
-    }
+    for (int i = 0; i < count; ++i)
+        if (OptionList->Objects(i)) RewriteOption(sql, OptionList->Names(i), OptionList->ValueFromIndex(i));
 }
 
 // --- Version probe and record ---
@@ -256,25 +327,41 @@ void TForm1::SaveOptions(TIBDatabase& db) {
 AnsiString TForm1::ReadDBVersion() {
     Memo1.Lines().Add(W("Получение версии БД..."));
     AnsiString result;
-    try {
-        PrivateConnection pc(Edit1.Text(), Edit2.Text(), Edit3.Text());
-        LoadOptions(*pc.db);
-        result = LookupOption("DBVersion");
-        if (result.empty()) result = kVersionNoDBVersion;
-    } catch (const EIBError& e) {
-        if (e.IBErrorCode() != kDynamicSqlError) throw;
-        result = kVersionOldest;
+    probedPoint_.reset();
+    {
+        PrivateConnection pc(connected_);
+        try {
+            LoadOptions(*pc.db);
+            result = LookupOption("DBVersion");
+            if (result.empty()) result = kVersionNoDBVersion;
+            // The point of an interrupted correction is no setting to keep.
+            for (int i; (i = OptionList->IndexOfName(kRoadPointName)) >= 0; OptionList->Delete(i))
+                if (!probedPoint_) probedPoint_ = RoadPoint::Parse(OptionList->ValueFromIndex(i));
+        } catch (const EIBError& e) {
+            if (e.IBErrorCode() != kDynamicSqlError) throw;
+            result = kVersionOldest;
+        }
+        for (const RoadPoint& p : RoadMarkers(*pc.db, *pc.tr))
+            if (!probedPoint_ || p.IsPast(*probedPoint_)) probedPoint_ = p;
     }
     Memo1.Lines().Add("OK.");
     return result;
 }
 
-void TForm1::WriteDBVersion(const AnsiString& version) {
+void TForm1::WriteDBVersion() {
     Memo1.Lines().Add(W("Обновление версии БД..."));
-    PrivateConnection pc(Edit1.Text(), Edit2.Text(), Edit3.Text());
+    PrivateConnection pc(connected_);
     try {
-        SetOption("DBVersion", version);
+        SetOption("DBVersion", kVersionCorrector);
         SaveOptions(*pc.db);
+        // The road is complete: its point goes.
+        TIBSQL sql;
+        sql.SetDatabase(pc.db.get());
+        sql.SetTransaction(pc.tr.get());
+        sql.SetSQLText("delete from Options where VarName = :VarName");
+        sql.SetParam("VarName", kRoadPointName);
+        sql.ExecQuery();
+        for (const RoadPoint& p : RoadMarkers(*pc.db, *pc.tr)) DropRoadMarker(*pc.db, *pc.tr, p);
         if (pc.tr->Active()) pc.tr->Commit();
     } catch (...) {
         if (pc.tr->Active()) {
@@ -290,6 +377,34 @@ void TForm1::WriteDBVersion(const AnsiString& version) {
 
 // --- Script runner ---
 
+void TForm1::RecordRoadPoint(const RoadPoint& point) {
+    // A point that can't be recorded costs a repeat of the stretch after an
+    // interruption, never the road itself.
+    bool inOptions = false;
+    try {
+        TIBSQL sql;
+        sql.SetDatabase(&IBDatabase1);
+        sql.SetTransaction(&IBTransaction1);
+        RewriteOption(sql, "DBVersion", road_->version);
+        RewriteOption(sql, kRoadPointName, point.Text());
+        inOptions = true;
+    } catch (...) {
+    }
+    // Until table Options is committed the point is a generator of its own.
+    try {
+        for (const RoadPoint& p : RoadMarkers(IBDatabase1, IBTransaction1))
+            if (inOptions || !(p == point)) DropRoadMarker(IBDatabase1, IBTransaction1, p);
+        if (!inOptions) {
+            TIBQuery ddl;
+            ddl.SetDatabase(&IBDatabase1);
+            ddl.SetTransaction(&IBTransaction1);
+            ddl.SetSQLText("create generator " + point.MarkerName());
+            ddl.ExecSQL();
+        }
+    } catch (...) {
+    }
+}
+
 void TForm1::RunScript(int N) {
     auto LoadScript = [N](TStringList& list) { list.SetText(LoadRcData(N)); };
 
@@ -303,7 +418,8 @@ void TForm1::RunScript(int N) {
     query.SQLClear();
     ProgressBar1.SetMax(script.Count());
     std::vector<int> failed;
-    for (int I = 0; I < script.Count(); ++I) {
+    // A continued road starts after the last stretch that it committed.
+    for (int I = road_ ? road_->FirstLine(N) : 0; I < script.Count(); ++I) {
         Application->ProcessMessages();
         ProgressBar1.SetPosition(I);
         if (!IsBlank(script[I])) {
@@ -311,22 +427,27 @@ void TForm1::RunScript(int N) {
             continue;
         }
         try {
-            if (!Trim(ReplaceAll(query.SQL().Text(), "\r\n", " ")).empty()) {
+            const AnsiString text = query.SQL().Text();
+            if (!Trim(ReplaceAll(text, "\r\n", " ")).empty()) {
                 const int prerequisite = PrerequisiteOf(N, I);
                 if (prerequisite && std::find(failed.begin(), failed.end(), prerequisite) != failed.end())
                     throw EIBClientError(W("Пропущено: предыдущая инструкция (line ") + IntToStr(prerequisite) +
                                          W(") не выполнена"));
+                if (road_ && IsCommitStatement(text)) RecordRoadPoint({N, I});
                 query.ExecSQL();
             }
-        } catch (const std::exception& e) {
+        } catch (...) {
             failed.push_back(I);
             Memo1.Lines().Add("line " + IntToStr(I));
             Memo1.Lines().AddStrings(query.SQL());
-            Memo1.Lines().Add(W("Ошибка! ") + e.what());
+            Memo1.Lines().Add(W("Ошибка! ") + CurrentFailureMessage());
+            // Without its connection nothing more of the script can run.
+            if (CurrentFailureIsConnectionLoss()) throw;
         }
         if (!IBTransaction1.Active()) IBTransaction1.StartTransaction();
         query.SQLClear();
     }
+    if (road_ && IBTransaction1.Active()) RecordRoadPoint({N, script.Count()});
     if (IBTransaction1.Active()) IBTransaction1.CommitRetaining();
     Memo1.Lines().Add(W("Коррекция завершена."));
 }
@@ -337,26 +458,28 @@ void TForm1::FixCommonExecute() {
     RunGuard guard(*this);
     const AnsiString V = ReadDBVersion();
     if (CompareBytes(V, kVersionCorrector) >= 0) {
+        guard.Release();
         MessageDlg(W("Версия базы данных старше версии корректора или совпадает с ней.") + "\r" +
                        W("Программа будет закрыта."),
                    mtInformation, mbOK);
         Close();
         return;
     }
-    bool ranScript = false;
-    if (V == kVersionOldest) {
-        RunScript(1);
-        ranScript = true;
-    } else if (V == kVersionNoDBVersion) {
-        RunScript(2);
-        ranScript = true;
+    // The scripts' data statements are not repeatable: each stretch that a
+    // script commits is recorded with it, and an interrupted correction goes
+    // on after the last one recorded.
+    {
+        road_ = RoadFor(V, probedPoint_);
+        struct EndOfRoad {
+            std::optional<Road>& road;
+            ~EndOfRoad() { road.reset(); }
+        } endOfRoad{road_};
+        for (int n : road_->scripts)
+            if (road_->FirstLine(n) < ScriptLineCount(n)) RunScript(n);
     }
-    // Scripts 1 and 2 are not repeatable: once one has run, the database must
-    // not take that route again, whatever happens next.
-    if (ranScript) WriteDBVersion(kVersionLastForScript3);
-    if (CompareBytes(V, kVersionLastForScript3) <= 0) RunScript(3);
     Memo1.Lines().Add("OK.");
-    WriteDBVersion(kVersionCorrector);
+    WriteDBVersion();
+    guard.Release();
     if (MessageDlg(W("Коррекция базы данных проведена успешно.") + "\r" + W("Закрыть программу?"), mtInformation,
                    mbYesNo) == mrYes)
         Close();

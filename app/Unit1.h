@@ -2,7 +2,9 @@
 #pragma once
 
 #include "Actions.h"
+#include "ConnectionSettings.h"
 #include "Controls.h"
+#include "CorrectionRoad.h"
 #include "Form.h"
 #include "Grid.h"
 #include "IBDatabase.h"
@@ -12,12 +14,17 @@
 #include "ui_Unit1.h"
 
 #include <memory>
+#include <optional>
 
 // The stored layout, set up on the window before its adapters take the widgets.
 struct TForm1Layout {
     explicit TForm1Layout(QWidget* form) { ui.setupUi(form); }
     Ui::TForm1 ui;
 };
+
+// Takes the initial-password setting out of the environment, before anything
+// can start a child process that would inherit it.
+void TakeInitialPassword();
 
 class TForm1 : public TForm, private TForm1Layout {
     Q_OBJECT
@@ -56,11 +63,14 @@ private:
     // Serve FixCommonExecute alone: the version probe and the version record,
     // each over a private connection of its own.
     AnsiString ReadDBVersion();
-    void WriteDBVersion(const AnsiString& version);
+    void WriteDBVersion();
     // Serve the probe and the record: read and rewrite table Options.
     void LoadOptions(TIBDatabase& db);
     void SaveOptions(TIBDatabase& db);
     AnsiString LookupOption(const AnsiString& name) const;
+    // Records in the runner's transaction, with the work it marks, how far the
+    // road has got.
+    void RecordRoadPoint(const RoadPoint& point);
     // Serves the console's two buttons: the text of Memo2 as the query's
     // statement text.
     void TakeConsoleText();
@@ -87,4 +97,11 @@ public:
 private:
     TStringList* OptionList = nullptr;
     bool correcting_ = false;
+    // The settings that the window's connection was opened with; the probe
+    // and the record reach the same database through them.
+    ConnectionSettings connected_;
+    // The point of an interrupted correction, as the probe found it.
+    std::optional<RoadPoint> probedPoint_;
+    // The road under way while a correction runs its scripts.
+    std::optional<Road> road_;
 };

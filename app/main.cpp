@@ -1,7 +1,9 @@
 #include "Application.h"
 #include "Program.h"
+#include "Unit1.h"
 
 int main(int argc, char** argv) {
+    TakeInitialPassword();
     TApplication app(argc, argv);
     return RunProgram(app);
 }

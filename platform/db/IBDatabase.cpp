@@ -109,10 +109,7 @@ void TIBDatabase::Close() {
     if (status[0] == 1 && status[1]) {
         // A connection the server has dropped can't be detached cleanly; its
         // handle is of no further use, so it counts as closed.
-        const ISC_STATUS code = status[1];
-        if (code == isc_network_error || code == isc_net_read_err || code == isc_net_write_err ||
-            code == isc_lost_db_connection || code == isc_bad_db_handle || code == isc_shutdown ||
-            code == isc_att_shutdown) {
+        if (IsConnectionLost(static_cast<long>(status[1]))) {
             handle_ = 0;
             return;
         }

@@ -24,3 +24,18 @@ void RaiseStatus(const ISC_STATUS* status) {
 void CheckStatus(const ISC_STATUS* status) {
     if (status[0] == 1 && status[1] != 0) RaiseStatus(status);
 }
+
+bool IsConnectionLost(long errorCode) {
+    switch (errorCode) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_bad_db_handle:
+    case isc_shutdown:
+    case isc_att_shutdown:
+        return true;
+    default:
+        return false;
+    }
+}

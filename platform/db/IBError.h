@@ -59,6 +59,10 @@ inline constexpr const char* EOFInComment = "EOF in comment detected";
 inline constexpr const char* ValueTooLong = "A connection parameter is longer than 255 bytes";
 }  // namespace ibmsg
 
+// True for a first status code that means the connection to the server is
+// gone (network failure, shutdown, a handle the server no longer knows).
+bool IsConnectionLost(long errorCode);
+
 // Raises the server's error when the status vector holds one.
 void CheckStatus(const ISC_STATUS* status);
 // The server's message lines joined by CR LF, without a final full stop.

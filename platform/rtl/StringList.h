@@ -17,6 +17,10 @@ public:
     int Add(AnsiString s, intptr_t object = 0);
     void AddStrings(const TStringList& other);
     void Clear() { lines_.clear(); }
+    void Delete(int i) {
+        lines_.at(i);  // range check
+        lines_.erase(lines_.begin() + i);
+    }
 
     // Lines split at CR, LF or CR LF; a break at the very end adds no empty
     // line; a NUL byte ends the text.

@@ -19,7 +19,7 @@
 
 struct TForm1TestAccess {
     static AnsiString ReadDBVersion(TForm1& f) { return f.ReadDBVersion(); }
-    static void WriteDBVersion(TForm1& f, const AnsiString& v) { f.WriteDBVersion(v); }
+    static void WriteDBVersion(TForm1& f) { f.WriteDBVersion(); }
     static TStringList& OptionList(TForm1& f) { return *f.OptionList; }
 };
 

@@ -155,10 +155,16 @@ TEST_F(CorrectionTest, SampleV2EndToEnd) {
 }
 
 TEST_F(CorrectionTest, ProbeThatCannotConnectChangesNothing) {
+    // The probe connects with the window's settings; the password has changed on the server since.
     const std::string p = Db("probefail", {"tests/fixtures/v1.sql"});
+    const std::string user = "OMBRIX_PROBE" + std::to_string(getpid());
+    testdb::isql(p, "create or alter user " + user + " password 'before';\ncommit;\n");
     Show();
-    Connect(p);
-    form->Edit2.SetText("wrong");
+    Type(p, "before");
+    form->Edit1.SetText(user);
+    form->Conn.Execute();
+    ASSERT_TRUE(form->IBDatabase1.Connected());
+    testdb::isql(p, "alter user " + user + " password 'after';\ncommit;\n");
     ModalAnswerer boxes;
     form->Button7.Click();
     ASSERT_EQ(boxes.Seen().size(), 1u);
@@ -169,10 +175,12 @@ TEST_F(CorrectionTest, ProbeThatCannotConnectChangesNothing) {
     EXPECT_FALSE(HasTable(p, "OPTIONS"));
     Application->RunIdleUpdates();
     EXPECT_TRUE(form->Button7.Enabled());
+    form.reset();
+    testdb::isql(p, "drop user " + user + ";\ncommit;\n", true);
 }
 
-TEST_F(CorrectionTest, FailedFinalRecordKeepsTheCheckpointAndNothingRunsTwice) {
-    // The final record is refused once; the checkpoint after script 2 is not.
+TEST_F(CorrectionTest, FailedFinalRecordKeepsThePointAndNothingRunsTwice) {
+    // The final record is refused once; the points recorded with the scripts' work are not.
     const std::string p = Db("checkpoint", {"tests/fixtures/v2.sql"},
                              "create exception not_now 'not now';\n"
                              "set term ^;\n"
@@ -181,6 +189,7 @@ TEST_F(CorrectionTest, FailedFinalRecordKeepsTheCheckpointAndNothingRunsTwice) {
                              "then exception not_now; end^\n"
                              "set term ;^\n");
     const auto investig = [&] { return Rows(p, "select id, investig, measures from corrects order by id"); };
+    const auto point = [&] { return Scalar(p, "select Value_ from Options where VarName = 'DBCorrectPoint'"); };
     Show();
     Connect(p);
     {
@@ -190,16 +199,38 @@ TEST_F(CorrectionTest, FailedFinalRecordKeepsTheCheckpointAndNothingRunsTwice) {
         EXPECT_TRUE(boxes.Seen()[0].text.contains("not now")) << boxes.Seen()[0].text.toStdString();
         EXPECT_EQ(Log().back(), U("Обновление версии БД..."));
     }
-    EXPECT_EQ(Version(p), "02.00.02.01");
+    EXPECT_EQ(Version(p), "02.00.00.01") << "the route of the road under way";
+    EXPECT_EQ(point(), "3:4") << "script 3 committed to its end";
     const auto afterFirst = investig();
     testdb::isql(p, "drop trigger opt_refuse;\ncommit;\n");
+    form->Memo1.Lines().Clear();
     ModalAnswerer boxes({"&No"});
     form->Button7.Click();
     ASSERT_EQ(boxes.Seen().size(), 1u);
     EXPECT_EQ(boxes.Seen()[0].text, kSuccess);
-    EXPECT_EQ(form->ProgressBar1.Max(), 4) << "script 3 alone";
+    ExpectLog({U("Получение версии БД..."), "OK.", "OK.", U("Обновление версии БД..."), U("ОК.")});
     EXPECT_EQ(investig(), afterFirst) << "no data statement acted twice";
     EXPECT_EQ(Version(p), "02.00.05.01");
+    EXPECT_EQ(point(), "<no row>") << "a completed road removes its point";
+}
+
+TEST_F(CorrectionTest, PointsThatCannotBeRecordedDoNotCutTheRoadShort) {
+    // Options without Value_: the probe takes the oldest route, no setting can be written.
+    const std::string p = Db("novalue", {"tests/fixtures/v2.sql"},
+                             "drop table Options;\ncommit;\ncreate table Options (VarName varchar(50) not null unique);\n");
+    Show();
+    Connect(p);
+    ModalAnswerer boxes;
+    form->Button7.Click();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].title, "Tarvel");
+    EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(form->ProgressBar1.Max(), 4) << "script 3 ran";
+    const auto log = Log();
+    ASSERT_GE(log.size(), 3u);
+    EXPECT_EQ(log[log.size() - 3], U("Коррекция завершена."));
+    EXPECT_EQ(log[log.size() - 2], "OK.");
+    EXPECT_EQ(log.back(), U("Обновление версии БД..."));
 }
 
 TEST_F(CorrectionTest, InputDuringARunIsHeldOff) {

@@ -11,15 +11,23 @@ protected:
         AppTest::SetUp();
         Show();
     }
-    // A database whose setup SQL runs after creation.
+    // A database whose setup SQL runs after creation, the window connected to it.
     std::string Db(const std::string& setup) {
         const std::string p = testdb::createDatabase("options");
         if (!setup.empty()) testdb::isql(p, setup + "commit;\n");
-        Type(p);
+        Reconnect(p, testdb::server().user, testdb::server().password);
         return p;
     }
+    void Reconnect(const std::string& p, const AnsiString& user, const AnsiString& password) {
+        if (form->IBDatabase1.Connected()) form->Conn.Execute();
+        Type(p, password);
+        form->Edit1.SetText(user);
+        form->Conn.Execute();
+        ASSERT_TRUE(form->IBDatabase1.Connected());
+        form->Memo1.Lines().Clear();
+    }
     AnsiString Probe() { return TForm1TestAccess::ReadDBVersion(*form); }
-    void Record(const AnsiString& v = "02.00.05.01") { TForm1TestAccess::WriteDBVersion(*form, v); }
+    void Record() { TForm1TestAccess::WriteDBVersion(*form); }
     // The table as another connection sees it: name, value, value's byte length.
     std::vector<AnsiString> Table(const std::string& p) {
         return Rows(p, "select VarName, Value_, octet_length(Value_) from Options order by VarName");
@@ -39,7 +47,7 @@ TEST_P(ProbeCases, ReadsTheRecordedVersion) {
     EXPECT_EQ(Probe(), GetParam().version);
     ExpectLog({U("Получение версии БД..."), "OK."});
     EXPECT_EQ(Log().back(), AnsiString("\x4F\x4B\x2E"));
-    EXPECT_EQ(OtherAttachments(p), 0) << "the probe's attachment is gone";
+    EXPECT_EQ(OtherAttachments(p), 1) << "the probe's attachment is gone, the window's stays";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,11 +79,11 @@ TEST_F(OptionsTest, ProbeOfADatabaseWithoutOptionsEmptiesAnEarlierList) {
 }
 
 TEST_F(OptionsTest, ProbeFailuresPropagateWithoutOK) {
-    // A user without rights on Options, and a wrong password.
+    // A user without rights on Options, and a password changed since connecting.
     const std::string p = Db(std::string(kOptionsTable));
     testdb::isql(p, "create or alter user OMBRIX_NORIGHTS password 'nr-pw';\ncommit;\n", true);
-    form->Edit1.SetText("OMBRIX_NORIGHTS");
-    form->Edit2.SetText("nr-pw");
+    Reconnect(p, "OMBRIX_NORIGHTS", "nr-pw");
+    form->Memo1.Lines().Clear();
     try {
         Probe();
         FAIL();
@@ -84,11 +92,16 @@ TEST_F(OptionsTest, ProbeFailuresPropagateWithoutOK) {
         EXPECT_NE(e.Message().find("no permission"), AnsiString::npos) << e.Message();
     }
     ExpectLog({U("Получение версии БД...")});
+    const std::string user = "OMBRIX_PW" + std::to_string(getpid());
+    testdb::isql(p, "create or alter user " + user + " password 'before';\ncommit;\n");
+    Reconnect(p, user, "before");
+    testdb::isql(p, "alter user " + user + " password 'after';\ncommit;\n");
     form->Memo1.Lines().Clear();
-    Type(p, "wrong");
     EXPECT_NE(ErrorOf([&] { Probe(); }).find("Your user name and password are not defined"), AnsiString::npos);
     ExpectLog({U("Получение версии БД...")});
+    form->Conn.Execute();
     EXPECT_EQ(OtherAttachments(p), 0);
+    testdb::isql(p, "drop user " + user + ";\ncommit;\n", true);
 }
 
 TEST_F(OptionsTest, RecordRewritesEveryLoadedRowThenDBVersionInListOrder) {
@@ -113,7 +126,7 @@ TEST_F(OptionsTest, RecordRewritesEveryLoadedRowThenDBVersionInListOrder) {
     EXPECT_EQ(Rows(p, "select op, name from trail order by n"),
               (std::vector<AnsiString>{"D|a", "I|a", "D|b", "I|b", "I|DBVersion"}));
     EXPECT_EQ(Table(p), (std::vector<AnsiString>{"DBVersion|02.00.05.01|11", "a|1|1", "b|2|1"}));
-    EXPECT_EQ(OtherAttachments(p), 0) << "the record's attachment is gone";
+    EXPECT_EQ(OtherAttachments(p), 1) << "the record's attachment is gone, the window's stays";
 }
 
 TEST_F(OptionsTest, ValuesAndNamesComeBackByteForByte) {
@@ -160,7 +173,7 @@ TEST_F(OptionsTest, FailedRewriteLeavesOptionsAsItWas) {
     EXPECT_NE(ErrorOf([&] { Record(); }).find("b is refused"), AnsiString::npos);
     ExpectLog({U("Обновление версии БД...")});
     EXPECT_EQ(Table(p), before);
-    EXPECT_EQ(OtherAttachments(p), 0);
+    EXPECT_EQ(OtherAttachments(p), 1) << "only the window's own";
     // An over-long name fails the same way, and Options missing is no exception either.
     form->SetOption(AnsiString(51, 'n'), "v");
     form->Memo1.Lines().Clear();
