@@ -66,14 +66,26 @@ AnsiString InitialPassword() {
     return taken;
 }
 
-// Inside a catch block: the message of the failure being handled.
-AnsiString CurrentFailureMessage() {
+// The message of a failure.
+AnsiString FailureMessage(const std::exception_ptr& failure) {
     try {
-        throw;
+        std::rethrow_exception(failure);
     } catch (const std::exception& e) {
         return e.what();
     } catch (...) {
         return "Unknown exception";
+    }
+}
+
+// True when the connection is gone; `failure` becomes the failure that says so.
+bool ConnectionLost(TIBDatabase& db, std::exception_ptr& failure) {
+    try {
+        db.Ping();
+        return false;
+    } catch (const EIBError& e) {
+        if (!IsConnectionLost(e.IBErrorCode())) return false;
+        failure = std::current_exception();
+        return true;
     }
 }
 
@@ -438,11 +450,15 @@ void TForm1::RunScript(int N) {
             }
         } catch (...) {
             failed.push_back(I);
+            // The client library may report a lost connection as the previous
+            // statement's error: the connection itself tells.
+            std::exception_ptr failure = std::current_exception();
+            const bool lost = CurrentFailureIsConnectionLoss() || ConnectionLost(IBDatabase1, failure);
             Memo1.Lines().Add("line " + IntToStr(I));
             Memo1.Lines().AddStrings(query.SQL());
-            Memo1.Lines().Add(W("Ошибка! ") + CurrentFailureMessage());
+            Memo1.Lines().Add(W("Ошибка! ") + FailureMessage(failure));
             // Without its connection nothing more of the script can run.
-            if (CurrentFailureIsConnectionLoss()) throw;
+            if (lost) std::rethrow_exception(failure);
         }
         if (!IBTransaction1.Active()) IBTransaction1.StartTransaction();
         query.SQLClear();

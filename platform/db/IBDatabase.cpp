@@ -82,6 +82,11 @@ void TIBDatabase::Open() {
     if (AfterConnect) AfterConnect();
 }
 
+void TIBDatabase::Ping() {
+    if (!Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
+    ReadDatabaseDialect();
+}
+
 int TIBDatabase::ReadDatabaseDialect() {
     const char items[] = {isc_info_db_sql_dialect, isc_info_end};
     char buf[64] = {};

@@ -42,6 +42,10 @@ public:
     // Closes queries, ends active transactions by their default action, detaches.
     void Close();
 
+    // Asks the server for a detail of the connection: raises the failure when
+    // the server can no longer be reached.
+    void Ping();
+
     isc_db_handle* Handle() { return &handle_; }
 
     // The parameter block for Params; throws EIBClientError for a value over 255 bytes.

@@ -1,42 +1,19 @@
 // The server process dies in the middle of a correction.
 #include "AppFixture.h"
+#include "OwnServer.h"
 
 #include <QTimer>
 
-#include <csignal>
-#include <fstream>
-
 namespace {
 
-// A server of this test's own, so that killing it harms no other test.
-struct OwnServer {
-    std::string dir = "/tmp/ombrix_serverloss_" + std::to_string(getpid());
-    int port = 0;
-    int Run(const char* verb) const {
-        return std::system((testdb::sourcePath("tests/support/fbserver.sh") + " " + verb + " " + dir + " >/dev/null").c_str());
-    }
-    void Start() {
-        ASSERT_EQ(Run("start"), 0);
-        std::ifstream env(dir + "/server.env");
-        std::string line;
-        while (std::getline(env, line))
-            if (line.rfind("FB_TEST_PORT=", 0) == 0) port = std::stoi(line.substr(13));
-    }
-    std::string Conn(const std::string& path) const { return "127.0.0.1/" + std::to_string(port) + ":" + path; }
-};
-
-TEST_F(AppTest, ServerKilledMidRunNoCrashNoHangAndALaterCorrectionCompletes) {
-    OwnServer s;
-    s.Start();
-    ASSERT_GT(s.port, 0);
-    const std::string path = s.dir + "/db/loss.fdb";
-    const std::string pw = testdb::server().password;
-    testdb::isql("", "SET SQL DIALECT 3;\nCREATE DATABASE '" + s.Conn(path) + "' USER 'SYSDBA' PASSWORD '" + pw +
-                         "';\n" + testdb::readFile(testdb::sourcePath("tests/fixtures/v1.sql")) + "\nCOMMIT;\n");
+TEST_F(AppTest, ServerKilledMidRunEndsTheRunAtOnceAndALaterCorrectionCompletes) {
+    testdb::OwnServer s;
+    ASSERT_TRUE(s.Start());
+    const std::string conn = s.CreateDatabase("loss", testdb::readFile(testdb::sourcePath("tests/fixtures/v1.sql")));
     Show();
-    form->Edit3.SetText(s.Conn(path));
+    form->Edit3.SetText(conn);
     form->Edit1.SetText("SYSDBA");
-    form->Edit2.SetText(pw);
+    form->Edit2.SetText(testdb::server().password);
     form->Conn.Execute();
     ASSERT_TRUE(form->IBDatabase1.Connected());
 
@@ -46,7 +23,7 @@ TEST_F(AppTest, ServerKilledMidRunNoCrashNoHangAndALaterCorrectionCompletes) {
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!killed && form->ProgressBar1.Max() == 266 && form->ProgressBar1.Position() >= 130) {
             killed = true;
-            s.Run("kill");
+            s.Kill();
         }
     });
     watch.start(0);
@@ -56,22 +33,37 @@ TEST_F(AppTest, ServerKilledMidRunNoCrashNoHangAndALaterCorrectionCompletes) {
         watch.stop();
         ASSERT_TRUE(killed);
         ASSERT_EQ(boxes.Seen().size(), 1u);
+        EXPECT_EQ(boxes.Seen()[0].title, "Tarvel");
         EXPECT_EQ(boxes.Seen()[0].icon, QMessageBox::Critical);
-        EXPECT_TRUE(boxes.Seen()[0].text.contains("network") || boxes.Seen()[0].text.contains("connection"))
+        EXPECT_TRUE(boxes.Seen()[0].text.contains("connection") || boxes.Seen()[0].text.contains("network"))
             << boxes.Seen()[0].text.toStdString();
     }
-    EXPECT_NE(Log().back(), U("ОК.")) << "the version is not recorded";
+    // One entry for the statement that met the dead server, and the run ended there.
+    const auto log = Log();
+    int lostEntries = 0;
+    for (const auto& line : log)
+        if (line.rfind(W("Ошибка! "), 0) == 0 &&
+            (line.find("connection") != AnsiString::npos || line.find("network") != AnsiString::npos))
+            ++lostEntries;
+    EXPECT_EQ(lostEntries, 1);
+    EXPECT_EQ(std::find(log.begin(), log.end(), W("Коррекция завершена.")), log.end());
+    EXPECT_NE(log.back(), U("ОК.")) << "the version is not recorded";
 
-    // The server comes back on the same folder and port; reconnect and correct again.
-    ASSERT_EQ(s.Run("launch"), 0);
+    // The window stays usable: the idle pass shows "Разъединить", which closes the dead connection.
+    Application->RunIdleUpdates();
+    EXPECT_EQ(form->Button1.Caption(), U("Разъединить"));
+    EXPECT_TRUE(form->Button1.Enabled());
     {
         ModalAnswerer boxes;
-        form->Conn.Execute();  // closes the broken connection
-        EXPECT_FALSE(form->IBDatabase1.Connected());
+        form->Button1.Click();
+        EXPECT_TRUE(boxes.Seen().empty());
     }
+    EXPECT_FALSE(form->IBDatabase1.Connected());
+
+    // The server comes back on the same folder and port; connect and correct again.
+    ASSERT_TRUE(s.Launch());
     form->Conn.Execute();
     ASSERT_TRUE(form->IBDatabase1.Connected());
-    // Stretch 1 stayed committed: the methods were merged once, before the kill.
     {
         ModalAnswerer boxes({"&No"});
         form->Button7.Click();
@@ -79,8 +71,8 @@ TEST_F(AppTest, ServerKilledMidRunNoCrashNoHangAndALaterCorrectionCompletes) {
         EXPECT_EQ(boxes.Seen()[0].title, "Information");
     }
     EXPECT_EQ(Log().back(), U("ОК."));
+    EXPECT_EQ(Scalar(conn, "select Value_ from Options where VarName = 'DBVersion'"), "02.00.05.01");
     form.reset();
-    s.Run("stop");
 }
 
 }  // namespace

@@ -58,6 +58,7 @@ std::string newDatabasePath(const std::string& stem) {
 }
 
 std::string connString(const std::string& path) {
+    if (path.rfind("127.0.0.1", 0) == 0) return path;  // a database of another server, named in full
     return "127.0.0.1/" + std::to_string(server().port) + ":" + path;
 }
 

@@ -17,7 +17,7 @@ const Server& server();
 
 // Path of a fresh database file in the server's folder, unique per call.
 std::string newDatabasePath(const std::string& stem);
-// "127.0.0.1/<port>:<path>"
+// "127.0.0.1/<port>:<path>"; a connection string in full is kept as it is.
 std::string connString(const std::string& path);
 
 // Runs isql-fb against the server; returns stdout+stderr; throws on a nonzero

@@ -83,8 +83,17 @@ launch)
   launch
   ;;
 kill)
-  [ -f "$dir/server.pid" ] && kill -KILL "$(cat "$dir/server.pid")" 2>/dev/null || true
-  rm -f "$dir/server.pid"
+  if [ -f "$dir/server.pid" ]; then
+    pid=$(cat "$dir/server.pid")
+    kill -KILL "$pid" 2>/dev/null || true
+    # Gone once it has no process or only a zombie left.
+    for _ in $(seq 100); do
+      state=$(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null || echo gone)
+      [ "$state" = gone ] || [ "$state" = Z ] && break
+      sleep 0.02
+    done
+    rm -f "$dir/server.pid"
+  fi
   ;;
 stop)
   stop
