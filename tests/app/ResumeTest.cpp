@@ -140,7 +140,7 @@ protected:
         ModalAnswerer boxes({"&No"});
         form->Button7.Click();
         ASSERT_EQ(boxes.Seen().size(), 1u);
-        EXPECT_EQ(boxes.Seen()[0].text, kSuccess);
+        EXPECT_EQ(boxes.Seen()[0].text, kSuccess) << boxes.Seen()[0].text.toStdString();
     }
     // After a kill: the server back, the dead connection closed, a new one opened.
     void ServerBack(const std::string& conn) {
@@ -151,6 +151,26 @@ protected:
         }
         ASSERT_FALSE(form->IBDatabase1.Connected());
         ConnectTo(conn);
+    }
+    // Starts a correction and kills the server in the pass over line `index`
+    // of the script with `lines` lines, before that line is handled; returns
+    // the box that ended the correction.
+    BoxSeen CorrectKillingAt(int lines, int index) {
+        bool killed = false;
+        QTimer watch;
+        // Each pass's pump sees the position of the pass before.
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!killed && form->ProgressBar1.Max() == lines && form->ProgressBar1.Position() == index - 1) {
+                killed = true;
+                own->Kill();
+            }
+        });
+        watch.start(0);
+        ModalAnswerer boxes;
+        form->Button7.Click();
+        EXPECT_TRUE(killed);
+        EXPECT_EQ(boxes.Seen().size(), 1u);
+        return boxes.Seen().empty() ? BoxSeen{} : boxes.Seen()[0];
     }
     // What a clean correction of the sample leaves, taken once per sample.
     const Snapshot& Clean(const std::string& fixture) {
@@ -180,23 +200,7 @@ TEST_P(KillAtStatement, CorrectingAgainEndsAsACleanCorrection) {
     ConnectTo(conn);
 
     // In the pass of the statement's blank line, before the statement runs.
-    bool killed = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!killed && form->ProgressBar1.Max() == kLines[c.script] && form->ProgressBar1.Position() == c.statement - 1) {
-            killed = true;
-            own->Kill();
-        }
-    });
-    watch.start(0);
-    {
-        ModalAnswerer boxes;
-        form->Button7.Click();
-        watch.stop();
-        ASSERT_TRUE(killed);
-        ASSERT_EQ(boxes.Seen().size(), 1u);
-        EXPECT_EQ(boxes.Seen()[0].title, "Tarvel");
-    }
+    EXPECT_EQ(CorrectKillingAt(kLines[c.script], c.statement).title, "Tarvel");
     // The run ends with the failing statement's entry.
     const auto log = Log();
     const auto lastEntry = std::find_if(log.rbegin(), log.rend(), [](const AnsiString& l) { return l.rfind("line ", 0) == 0; });
@@ -223,24 +227,10 @@ TEST_F(ResumeTest, AContinuedRunKeepsTheScriptsLineNumbers) {
     const std::string conn = NewDb("v1");
     ConnectTo(conn);
     // Killed in the third stretch of script 1; the next run starts after the commit of line 156.
-    bool killed = false;
-    std::vector<AnsiString> firstRunOfScript1;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!killed && form->ProgressBar1.Max() == 266 && form->ProgressBar1.Position() == 203) {
-            killed = true;
-            own->Kill();
-        }
-    });
-    watch.start(0);
-    {
-        ModalAnswerer boxes;
-        form->Button7.Click();
-    }
-    watch.stop();
-    ASSERT_TRUE(killed);
+    CorrectKillingAt(266, 204);
     ServerBack(conn);
     form->ProgressBar1.SetMax(0);
+    QTimer watch;
 
     // The log of script 1's continued run, read just before script 3 clears it.
     std::vector<AnsiString> continued;
@@ -268,21 +258,7 @@ TEST_F(ResumeTest, BeforeOptionsIsCommittedThePointIsAGenerator) {
     Show();
     const std::string conn = NewDb("v1");
     ConnectTo(conn);
-    bool killed = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (!killed && form->ProgressBar1.Max() == 266 && form->ProgressBar1.Position() == 159) {
-            killed = true;
-            own->Kill();
-        }
-    });
-    watch.start(0);
-    {
-        ModalAnswerer boxes;
-        form->Button7.Click();
-    }
-    watch.stop();
-    ASSERT_TRUE(killed);
+    CorrectKillingAt(266, 160);
     ServerBack(conn);
     // Options exists and is empty: the generator, not the version, tells the route.
     EXPECT_EQ(Scalar(conn, "select count(*) from Options"), "0");
@@ -294,6 +270,42 @@ TEST_F(ResumeTest, BeforeOptionsIsCommittedThePointIsAGenerator) {
               Scalar(conn, "select count(*) from claims where measures is not null"))
         << "script 1's third and fourth stretches ran, not script 2";
     EXPECT_EQ(Scalar(conn, "select count(*) from rdb$generators where rdb$generator_name starting with 'DBCORRECTPOINT'"), "0");
+}
+
+TEST_F(ResumeTest, ALostConnectionEndsTheRunAtOnceAndLeavesTheWindowUsable) {
+    Show();
+    const std::string conn = NewDb("v1");
+    ConnectTo(conn);
+    // Between two statements of the second stretch of script 1 (after its first commit).
+    const BoxSeen box = CorrectKillingAt(266, 131);
+    EXPECT_EQ(box.title, "Tarvel");
+    EXPECT_EQ(box.icon, QMessageBox::Critical);
+    EXPECT_TRUE(box.text.contains("connection") || box.text.contains("network")) << box.text.toStdString();
+    // One entry for the statement that met the dead server, and the run ended there.
+    const auto log = Log();
+    int lostEntries = 0;
+    for (const auto& line : log)
+        if (line.rfind(W("Ошибка! "), 0) == 0 &&
+            (line.find("connection") != AnsiString::npos || line.find("network") != AnsiString::npos))
+            ++lostEntries;
+    EXPECT_EQ(lostEntries, 1);
+    EXPECT_EQ(std::find(log.begin(), log.end(), W("Коррекция завершена.")), log.end());
+    EXPECT_NE(log.back(), U("ОК.")) << "the version is not recorded";
+
+    // The idle pass shows "Разъединить", which closes the dead connection without a box.
+    Application->RunIdleUpdates();
+    EXPECT_EQ(form->Button1.Caption(), U("Разъединить"));
+    EXPECT_TRUE(form->Button1.Enabled());
+    {
+        ModalAnswerer boxes;
+        form->Button1.Click();
+        EXPECT_TRUE(boxes.Seen().empty());
+    }
+    EXPECT_FALSE(form->IBDatabase1.Connected());
+    ASSERT_TRUE(own->Launch());
+    ConnectTo(conn);
+    CorrectToTheEnd();
+    EXPECT_EQ(Scalar(conn, "select Value_ from Options where VarName = 'DBVersion'"), "02.00.05.01");
 }
 
 TEST_F(ResumeTest, LargeSampleKilledAtARandomMomentLosesNoText) {

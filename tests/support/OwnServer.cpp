@@ -11,7 +11,10 @@ OwnServer::OwnServer() {
     dir_ = "/tmp/ombrix_own_" + std::to_string(getpid()) + "_" + std::to_string(serial++);
 }
 
-OwnServer::~OwnServer() { Run("stop"); }
+OwnServer::~OwnServer() {
+    Run("stop");
+    std::system(("rm -rf " + dir_).c_str());
+}
 
 int OwnServer::Run(const char* verb) const {
     return std::system((sourcePath("tests/support/fbserver.sh") + " " + verb + " " + dir_ + " >/dev/null").c_str());
