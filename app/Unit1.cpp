@@ -347,8 +347,10 @@ AnsiString TForm1::ReadDBVersion() {
             result = LookupOption("DBVersion");
             if (result.empty()) result = kVersionNoDBVersion;
             // The point of an interrupted correction is no setting to keep.
-            for (int i; (i = OptionList->IndexOfName(kRoadPointName)) >= 0; OptionList->Delete(i))
+            for (int i = OptionList->IndexOfName(kRoadPointName); i >= 0; i = OptionList->IndexOfName(kRoadPointName)) {
                 if (!probedPoint_) probedPoint_ = RoadPoint::Parse(OptionList->ValueFromIndex(i));
+                OptionList->Delete(i);
+            }
         } catch (const EIBError& e) {
             if (e.IBErrorCode() != kDynamicSqlError) throw;
             result = kVersionOldest;
