@@ -8,6 +8,7 @@ cd "$(dirname "$0")/.."
 build=${1:-build-test}
 [ -x "$build/tests/app/app_resume_test" ] || { echo "build the tests first: bash tools/run-tests.sh" >&2; exit 2; }
 dir=$(mktemp -d /tmp/ombrix_sweep_XXXXXX)
+chmod 755 "$dir"  # the server runs as the firebird user
 trap 'tests/support/fbserver.sh stop "$dir/server" >/dev/null; rm -rf "$dir"' EXIT
 tests/support/fbserver.sh start "$dir/server" >/dev/null
 start=$(date +%s)
