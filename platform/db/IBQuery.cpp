@@ -196,6 +196,12 @@ AnsiString TIBQuery::DisplayText(int row, int col) const {
     return AnsiString(v);
 }
 
+AnsiString TIBQuery::AsString(int row, int col) const {
+    const Column& c = stmt_.Columns().at(static_cast<size_t>(col));
+    if (c.type != SQL_BLOB || c.subType == 1 || ValueIsNull(c, Row(row))) return DisplayText(row, col);
+    return ReadBlob(Db(), Tr(), ValueBlobId(c, Row(row)));
+}
+
 bool TIBQuery::FieldIsNumeric(int col) const { return ValueIsNumeric(stmt_.Columns().at(static_cast<size_t>(col))); }
 
 size_t TIBQuery::CacheBytes() const {

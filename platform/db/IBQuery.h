@@ -80,8 +80,8 @@ public:
     std::string_view DisplayTextView(int row, int col, AnsiString& scratch) const override;
     bool IsNull(int row, int col) const override;
     bool FieldIsNumeric(int col) const override;
-    // The value as text: a text blob whole, NULL as "".
-    AnsiString AsString(int row, int col) const { return DisplayText(row, col); }
+    // The value as text, NULL as ""; a blob gives its bytes whole, whatever its sub_type.
+    AnsiString AsString(int row, int col) const;
     // Bytes held by the row cache.
     size_t CacheBytes() const;
 
