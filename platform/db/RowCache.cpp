@@ -1,15 +1,61 @@
 #include "RowCache.h"
 
 #include <cstring>
+#include <utility>
+#include <new>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 // A row: a bit per column for NULL, then each value that is not NULL, a
 // varchar as its 2-byte length and its characters, any other type at its size.
 
 namespace {
 
+size_t Pages(size_t n) {
+    static const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    return (n + page - 1) / page * page;
+}
+
 size_t StoredSize(const Column& c, ValueBytes v) { return c.type == SQL_VARYING ? 2 + v.size : v.size; }
 
 }  // namespace
+
+PageBuffer& PageBuffer::operator=(PageBuffer&& o) noexcept {
+    if (this != &o) {
+        Free();
+        data_ = std::exchange(o.data_, nullptr);
+        size_ = std::exchange(o.size_, 0);
+        capacity_ = std::exchange(o.capacity_, 0);
+    }
+    return *this;
+}
+
+void PageBuffer::reserve(size_t n) {
+    if (n <= capacity_) return;
+    const size_t bytes = Pages(n);
+    void* p = data_ ? mremap(data_, capacity_, bytes, MREMAP_MAYMOVE)
+                    : mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<char*>(p);
+    capacity_ = bytes;
+}
+
+void PageBuffer::shrink_to_fit() noexcept {
+    const size_t bytes = Pages(size_);
+    if (!data_ || bytes >= capacity_) return;
+    if (bytes == 0) {
+        Free();
+        return;
+    }
+    if (mremap(data_, capacity_, bytes, 0) != MAP_FAILED) capacity_ = bytes;
+}
+
+void PageBuffer::Free() noexcept {
+    if (data_) munmap(data_, capacity_);
+    data_ = nullptr;
+    size_ = capacity_ = 0;
+}
 
 void RowCache::Reset(const std::vector<Column>& columns, size_t blockRows) {
     columns_ = columns;
@@ -69,12 +115,7 @@ void RowCache::Append(const char* row) {
     b.starts.push_back(static_cast<uint32_t>(start));
     ++rows_;
     // A full block gives back what it reserved beyond its rows.
-    if (b.starts.size() == blockRows_) {
-        try {
-            b.bytes.shrink_to_fit();
-        } catch (...) {
-        }
-    }
+    if (b.starts.size() == blockRows_) b.bytes.shrink_to_fit();
 }
 
 ValueBytes RowCache::Value(int row, int col) const {
