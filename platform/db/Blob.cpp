@@ -4,6 +4,8 @@
 #include "IBDatabase.h"
 #include "IBError.h"
 
+#include <algorithm>
+
 namespace {
 
 class BlobHandle {
@@ -25,7 +27,7 @@ public:
 
 }  // namespace
 
-AnsiString ReadBlob(TIBDatabase& db, TIBTransaction& tr, const ISC_QUAD& id) {
+AnsiString ReadBlob(TIBDatabase& db, TIBTransaction& tr, const ISC_QUAD& id, size_t limit) {
     ISC_STATUS_ARRAY st;
     BlobHandle blob;
     ISC_QUAD quad = id;
@@ -33,9 +35,10 @@ AnsiString ReadBlob(TIBDatabase& db, TIBTransaction& tr, const ISC_QUAD& id) {
     CheckStatus(st);
     AnsiString out;
     char buf[32768];
-    for (;;) {
+    while (out.size() < limit) {
         unsigned short got = 0;
-        const ISC_STATUS r = Fb().isc_get_segment(st, &blob.h, &got, sizeof buf, buf);
+        const auto want = static_cast<unsigned short>(std::min(sizeof buf, limit - out.size()));
+        const ISC_STATUS r = Fb().isc_get_segment(st, &blob.h, &got, want, buf);
         if (r == isc_segstr_eof) break;
         if (r != 0 && r != isc_segment) CheckStatus(st);
         out.append(buf, got);

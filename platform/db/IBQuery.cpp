@@ -113,44 +113,35 @@ void TIBQuery::Open() {
         stmt_.CloseCursor();
         return;
     }
-    blobColumns_.clear();
-    const auto& cols = stmt_.Columns();
-    for (int i = 0; i < static_cast<int>(cols.size()); ++i)
-        if (cols[i].type == SQL_BLOB && cols[i].subType == 1) blobColumns_.push_back(i);
+    cache_.Reset(stmt_.Columns(), static_cast<size_t>(BufferChunks > 0 ? BufferChunks : 1000));
     active_ = true;
     eof_ = false;
-    NotifyStateChange();
+    // What the grids fetch first is part of the opening: a failure leaves no result.
+    try {
+        NotifyStateChange();
+    } catch (...) {
+        Close();
+        throw;
+    }
 }
 
 void TIBQuery::Close() {
     stmt_.CloseCursor();
     const bool was = active_;
-    ClearCache();
+    cache_.Reset({}, 1);
+    blobBeginnings_.clear();
+    blobOrder_.clear();
     active_ = false;
     eof_ = true;
     if (was) NotifyStateChange();
 }
 
-void TIBQuery::ClearCache() {
-    blocks_.clear();
-    blobTexts_.clear();
-    rows_ = 0;
-}
-
 int TIBQuery::FieldCount() const { return active_ ? static_cast<int>(stmt_.Columns().size()) : 0; }
 
-AnsiString TIBQuery::FieldName(int col) const { return stmt_.Columns().at(static_cast<size_t>(col)).name; }
-
-const char* TIBQuery::Row(int r) const {
-    const size_t chunk = static_cast<size_t>(BufferChunks);
-    return blocks_[static_cast<size_t>(r) / chunk].get() + (static_cast<size_t>(r) % chunk) * stmt_.RowSize();
-}
+AnsiString TIBQuery::FieldName(int col) const { return Col(col).name; }
 
 int TIBQuery::FetchMore(int n) {
     if (!active_ || eof_) return 0;
-    const size_t chunk = static_cast<size_t>(BufferChunks > 0 ? BufferChunks : 1000);
-    const size_t rowSize = stmt_.RowSize();
-    const auto& cols = stmt_.Columns();
     int got = 0;
     while (got < n) {
         if (!stmt_.Fetch()) {
@@ -158,14 +149,7 @@ int TIBQuery::FetchMore(int n) {
             stmt_.CloseCursor();
             break;
         }
-        if (static_cast<size_t>(rows_) == blocks_.size() * chunk) blocks_.emplace_back(new char[chunk * rowSize]);
-        char* dst = blocks_.back().get() + (static_cast<size_t>(rows_) % chunk) * rowSize;
-        std::memcpy(dst, stmt_.RowData(), rowSize);
-        for (int c : blobColumns_) {
-            const Column& col = cols[static_cast<size_t>(c)];
-            blobTexts_.push_back(ValueIsNull(col, dst) ? AnsiString() : ReadBlob(Db(), Tr(), ValueBlobId(col, dst)));
-        }
-        ++rows_;
+        cache_.Append(stmt_.RowData());
         ++got;
     }
     return got;
@@ -176,17 +160,38 @@ void TIBQuery::FetchAll() {
     }
 }
 
-bool TIBQuery::IsNull(int row, int col) const {
-    return ValueIsNull(stmt_.Columns().at(static_cast<size_t>(col)), Row(row));
+bool TIBQuery::IsNull(int row, int col) const { return cache_.Value(row, col).IsNull(); }
+
+namespace {
+
+// Cells whose blob beginnings stay read: more than a screen of them.
+constexpr size_t kBlobBeginningsKept = 1024;
+
+}  // namespace
+
+const AnsiString& TIBQuery::BlobBeginning(int row, int col) const {
+    const auto key = std::make_pair(row, col);
+    if (auto it = blobBeginnings_.find(key); it != blobBeginnings_.end()) return it->second;
+    AnsiString text;
+    try {
+        // One character more than a cell shows, so that the cut shows.
+        text = Tr().Active() ? ReadBlob(Db(), Tr(), BlobIdOf(cache_.Value(row, col)), kCellChars + 1) : AnsiString("(MEMO)");
+    } catch (...) {
+        text = "(MEMO)";
+    }
+    if (blobOrder_.size() >= kBlobBeginningsKept) {
+        blobBeginnings_.erase(blobOrder_.front());
+        blobOrder_.pop_front();
+    }
+    blobOrder_.push_back(key);
+    return blobBeginnings_[key] = std::move(text);
 }
 
 std::string_view TIBQuery::DisplayTextView(int row, int col, AnsiString& scratch) const {
-    const Column& c = stmt_.Columns().at(static_cast<size_t>(col));
-    if (c.type == SQL_BLOB && c.subType == 1) {
-        for (size_t k = 0; k < blobColumns_.size(); ++k)
-            if (blobColumns_[k] == col) return blobTexts_[static_cast<size_t>(row) * blobColumns_.size() + k];
-    }
-    return ValueTextView(c, Row(row), scratch);
+    const Column& c = Col(col);
+    const ValueBytes v = cache_.Value(row, col);
+    if (c.type == SQL_BLOB && c.subType == 1 && !v.IsNull()) return BlobBeginning(row, col);
+    return ValueTextView(c, v, scratch);
 }
 
 AnsiString TIBQuery::DisplayText(int row, int col) const {
@@ -196,11 +201,20 @@ AnsiString TIBQuery::DisplayText(int row, int col) const {
     return AnsiString(v);
 }
 
-bool TIBQuery::FieldIsNumeric(int col) const { return ValueIsNumeric(stmt_.Columns().at(static_cast<size_t>(col))); }
+AnsiString TIBQuery::AsString(int row, int col) const {
+    const Column& c = Col(col);
+    const ValueBytes v = cache_.Value(row, col);
+    if (c.type != SQL_BLOB || v.IsNull()) return DisplayText(row, col);
+    return ReadBlob(Db(), Tr(), BlobIdOf(v));
+}
+
+bool TIBQuery::FieldIsNumeric(int col) const { return ValueIsNumeric(Col(col)); }
+
+int TIBQuery::FieldDisplayWidth(int col) const { return ValueDisplayWidth(Col(col)); }
 
 size_t TIBQuery::CacheBytes() const {
-    size_t bytes = blocks_.size() * static_cast<size_t>(BufferChunks) * stmt_.RowSize();
-    for (const auto& s : blobTexts_) bytes += sizeof s + s.capacity();
+    size_t bytes = cache_.Bytes();
+    for (const auto& [key, s] : blobBeginnings_) bytes += sizeof key + sizeof s + s.capacity();
     return bytes;
 }
 

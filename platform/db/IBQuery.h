@@ -3,10 +3,12 @@
 
 #include "DataSet.h"
 #include "IBDatabase.h"
+#include "RowCache.h"
 #include "SqlParams.h"
 #include "Statement.h"
 #include "StringList.h"
 
+#include <deque>
 #include <map>
 
 // What TIBQuery and TIBSQL share: the links, the statement text, preparing.
@@ -72,17 +74,20 @@ public:
     bool Active() const override { return active_; }
     int FieldCount() const override;
     AnsiString FieldName(int col) const override;
-    int RecordCount() const override { return rows_; }
+    int RecordCount() const override { return cache_.Rows(); }
     bool Eof() const override { return eof_; }
     int FetchMore(int n) override;
     void FetchAll();
+    // A text blob by its beginning, read when first asked for; "(MEMO)" when
+    // it can no longer be read; any other blob "(BLOB)".
     AnsiString DisplayText(int row, int col) const override;
     std::string_view DisplayTextView(int row, int col, AnsiString& scratch) const override;
     bool IsNull(int row, int col) const override;
     bool FieldIsNumeric(int col) const override;
-    // The value as text: a text blob whole, NULL as "".
-    AnsiString AsString(int row, int col) const { return DisplayText(row, col); }
-    // Bytes held by the row cache.
+    int FieldDisplayWidth(int col) const override;
+    // The value as text, NULL as ""; a blob gives its bytes whole, whatever its sub_type.
+    AnsiString AsString(int row, int col) const;
+    // Bytes held by the row cache and the blob beginnings read for display.
     size_t CacheBytes() const;
 
 protected:
@@ -90,15 +95,15 @@ protected:
     void DatabaseClosing() override;
 
 private:
-    const char* Row(int r) const;
-    void ClearCache();
+    const Column& Col(int col) const { return stmt_.Columns().at(static_cast<size_t>(col)); }
+    const AnsiString& BlobBeginning(int row, int col) const;
 
     bool active_ = false;
     bool eof_ = true;
-    int rows_ = 0;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    std::vector<int> blobColumns_;  // columns whose text is kept beside the rows
-    std::vector<AnsiString> blobTexts_;
+    RowCache cache_;
+    // Text blob beginnings by cell, the oldest forgotten first.
+    mutable std::map<std::pair<int, int>, AnsiString> blobBeginnings_;
+    mutable std::deque<std::pair<int, int>> blobOrder_;
 };
 
 // A statement with named parameters bound as text.

@@ -1,9 +1,11 @@
 #include "Statement.h"
 
+#include "DataSet.h"
 #include "FbClient.h"
 #include "IBDatabase.h"
 #include "IBError.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -49,9 +51,11 @@ void ScaledText(long long v, int scale, AnsiString& out) {
     out.append(digits + whole, n - whole);
 }
 
-void DoubleText(double d, AnsiString& out) {
+// The shortest text that reads back as the same float or double.
+template <class T>
+void ShortestText(T v, AnsiString& out) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, d);
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
     out.assign(buf, r.ptr);
 }
 
@@ -66,22 +70,27 @@ void DateTimeText(const tm& t, bool date, bool time, AnsiString& out) {
 
 }  // namespace
 
-bool ValueIsNull(const Column& c, const char* row) { return Load<short>(row + c.indOffset) < 0; }
-
-ISC_QUAD ValueBlobId(const Column& c, const char* row) { return Load<ISC_QUAD>(row + c.dataOffset); }
-
-std::string_view ValueTextView(const Column& c, const char* row, AnsiString& scratch) {
-    if (ValueIsNull(c, row)) return {};
+ValueBytes ValueAt(const Column& c, const char* row) {
+    if (Load<short>(row + c.indOffset) < 0) return {};
     const char* p = row + c.dataOffset;
+    if (c.type == SQL_VARYING) return {p + 2, Load<unsigned short>(p)};
+    return {p, static_cast<size_t>(c.length)};
+}
+
+ISC_QUAD BlobIdOf(ValueBytes v) { return Load<ISC_QUAD>(v.data); }
+
+std::string_view ValueTextView(const Column& c, ValueBytes v, AnsiString& scratch) {
+    if (v.IsNull()) return {};
+    const char* p = v.data;
     switch (c.type) {
-    case SQL_TEXT: return {p, static_cast<size_t>(c.length)};
-    case SQL_VARYING: return {p + 2, Load<unsigned short>(p)};
+    case SQL_TEXT:
+    case SQL_VARYING: return {p, v.size};
     case SQL_SHORT: ScaledText(Load<short>(p), c.scale, scratch); break;
     case SQL_LONG: ScaledText(Load<ISC_LONG>(p), c.scale, scratch); break;
     case SQL_INT64: ScaledText(Load<ISC_INT64>(p), c.scale, scratch); break;
-    case SQL_FLOAT: DoubleText(Load<float>(p), scratch); break;
+    case SQL_FLOAT: ShortestText(Load<float>(p), scratch); break;
     case SQL_DOUBLE:
-    case SQL_D_FLOAT: DoubleText(Load<double>(p), scratch); break;
+    case SQL_D_FLOAT: ShortestText(Load<double>(p), scratch); break;
     case SQL_BOOLEAN: return *p ? "True" : "False";
     case SQL_TYPE_DATE: {
         tm t{};
@@ -92,15 +101,15 @@ std::string_view ValueTextView(const Column& c, const char* row, AnsiString& scr
     }
     case SQL_TYPE_TIME: {
         tm t{};
-        ISC_TIME v = Load<ISC_TIME>(p);
-        Fb().isc_decode_sql_time(&v, &t);
+        ISC_TIME tv = Load<ISC_TIME>(p);
+        Fb().isc_decode_sql_time(&tv, &t);
         DateTimeText(t, false, true, scratch);
         break;
     }
     case SQL_TIMESTAMP: {
         tm t{};
-        ISC_TIMESTAMP v = Load<ISC_TIMESTAMP>(p);
-        Fb().isc_decode_timestamp(&v, &t);
+        ISC_TIMESTAMP tv = Load<ISC_TIMESTAMP>(p);
+        Fb().isc_decode_timestamp(&tv, &t);
         DateTimeText(t, true, true, scratch);
         break;
     }
@@ -111,11 +120,25 @@ std::string_view ValueTextView(const Column& c, const char* row, AnsiString& scr
     return scratch;
 }
 
-AnsiString ValueText(const Column& c, const char* row) {
-    AnsiString scratch;
-    const std::string_view v = ValueTextView(c, row, scratch);
-    if (v.data() == scratch.data()) return scratch;
-    return AnsiString(v);
+int ValueDisplayWidth(const Column& c) {
+    // Digits of the integer types; a sign, and a point with at least one digit before it.
+    const auto scaled = [&c](int digits) { return 1 + (c.scale < 0 ? std::max(digits, 1 - c.scale) + 1 : digits); };
+    switch (c.type) {
+    case SQL_TEXT:
+    case SQL_VARYING: return c.length;
+    case SQL_SHORT: return scaled(5);
+    case SQL_LONG: return scaled(10);
+    case SQL_INT64: return scaled(19);
+    case SQL_FLOAT: return 14;  // -1.1754944e-38
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return 24;  // -2.2250738585072014e-308
+    case SQL_BOOLEAN: return 5;
+    case SQL_TYPE_DATE: return 10;
+    case SQL_TYPE_TIME: return 8;
+    case SQL_TIMESTAMP: return 19;
+    case SQL_BLOB: return c.subType == 1 ? static_cast<int>(kCellChars) : 6;
+    default: return 7;
+    }
 }
 
 bool ValueIsNumeric(const Column& c) {

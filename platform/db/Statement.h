@@ -37,14 +37,24 @@ struct Column {
     size_t indOffset = 0;
 };
 
-// The text of a value in a row buffer laid out as the statement's columns.
-AnsiString ValueText(const Column& c, const char* row);
-// The same text without a copy: a view of the row, of a constant, or of
-// `scratch`, where numbers, dates and times are written.
-std::string_view ValueTextView(const Column& c, const char* row, AnsiString& scratch);
+// One value's bytes: a varchar's characters without their length, a blob's
+// id; data is null for NULL.
+struct ValueBytes {
+    const char* data = nullptr;
+    size_t size = 0;
+    bool IsNull() const { return data == nullptr; }
+};
+
+// The value of column c in a row buffer laid out as the statement's columns.
+ValueBytes ValueAt(const Column& c, const char* row);
+// The value as text, without a copy where it can: a view of the value, of a
+// constant, or of `scratch`, where numbers, dates and times are written.
+// A blob shows as "(BLOB)": its contents are not in the row.
+std::string_view ValueTextView(const Column& c, ValueBytes v, AnsiString& scratch);
 bool ValueIsNumeric(const Column& c);
-bool ValueIsNull(const Column& c, const char* row);
-ISC_QUAD ValueBlobId(const Column& c, const char* row);
+ISC_QUAD BlobIdOf(ValueBytes v);
+// Characters that the type's widest text takes; for text its declared length.
+int ValueDisplayWidth(const Column& c);
 
 class DsqlStatement {
 public:

@@ -7,6 +7,9 @@
 #include <map>
 #include <string_view>
 
+// The most characters of a value that a grid's cell shows.
+inline constexpr size_t kCellChars = 1000;
+
 class TDataSet {
 public:
     virtual ~TDataSet() = default;
@@ -19,7 +22,8 @@ public:
     virtual bool Eof() const = 0;
     // Fetches up to n more rows; returns how many came.
     virtual int FetchMore(int n) = 0;
-    // The value as text; empty for NULL.
+    // The value as a grid shows it; empty for NULL. A long text may be cut
+    // after kCellChars characters (one more shows that it was).
     virtual AnsiString DisplayText(int row, int col) const = 0;
     virtual bool IsNull(int row, int col) const = 0;
     // As DisplayText, without a copy where the text lies in the data set's own
@@ -31,6 +35,8 @@ public:
     }
     // Numbers are shown right-aligned.
     virtual bool FieldIsNumeric(int) const { return false; }
+    // Characters that the column's values take at most, as its type declares them.
+    virtual int FieldDisplayWidth(int) const { return 10; }
 
     // Called after the data set opens or closes.
     int AddStateObserver(std::function<void()> f) {

@@ -12,14 +12,47 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <stdexcept>
+
+#include <sys/mman.h>
 
 namespace {
 
-// A cell shows at most this many characters of its text.
-constexpr size_t kCellChars = 1000;
 // Rows per call while fetching everything.
 constexpr int kFetchAllStep = 1000;
+
+// Address space held back while rows are fetched and given up when memory
+// runs out, so that the rows fetched so far can still be shown and the
+// failure told. Untouched, it costs no memory.
+class MemoryReserve {
+public:
+    MemoryReserve() = default;
+    MemoryReserve(const MemoryReserve&) = delete;
+    MemoryReserve& operator=(const MemoryReserve&) = delete;
+    ~MemoryReserve() { Release(); }
+    // Room for the error box, and for the view's own bookkeeping of `rows` rows.
+    static size_t For(int rows) { return (size_t{64} << 20) + 16 * static_cast<size_t>(rows); }
+    // False when that much cannot be had.
+    bool Hold(size_t bytes) {
+        if (bytes <= size_) return true;
+        Release();
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (p == MAP_FAILED) return false;
+        p_ = p;
+        size_ = bytes;
+        return true;
+    }
+    void Release() {
+        if (p_) munmap(p_, size_);
+        p_ = nullptr;
+        size_ = 0;
+    }
+
+private:
+    void* p_ = nullptr;
+    size_t size_ = 0;
+};
 
 // What no exception may leave: a call from inside Qt's model and view code.
 template <class F>
@@ -85,24 +118,15 @@ public:
     bool CanFetch() const { return ds_ && cols_ && !failed_ && (ds_->RecordCount() > rows_ || !ds_->Eof()); }
 
     // Fetches n more rows, every remaining row when n < 0. A failure shows
-    // the error box once the rows that came before it are in the grid.
-    void Fetch(int n) {
+    // the error box once the rows that came before it are in the grid, or,
+    // unless `report`, propagates.
+    void Fetch(int n, bool report = true) {
         if (!CanFetch()) return;
-        Guarded([&] {
-            try {
-                if (n < 0) {
-                    while (ds_->FetchMore(kFetchAllStep) > 0) {
-                    }
-                } else if (const int missing = n - (ds_->RecordCount() - rows_); missing > 0) {
-                    ds_->FetchMore(missing);
-                }
-            } catch (...) {
-                failed_ = true;
-                Sync();
-                throw;
-            }
-            Sync();
-        });
+        if (!report) {
+            FetchRows(n);
+            return;
+        }
+        Guarded([&] { FetchRows(n); });
     }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }
@@ -131,6 +155,36 @@ public:
     }
 
 private:
+    void FetchRows(int n) {
+        try {
+            try {
+                if (n < 0) {
+                    while (FetchStep(kFetchAllStep) > 0) {
+                    }
+                } else if (const int missing = n - (ds_->RecordCount() - rows_); missing > 0) {
+                    FetchStep(missing);
+                }
+            } catch (const std::bad_alloc&) {
+                reserve_.Release();
+                throw std::runtime_error("Out of memory");
+            }
+        } catch (...) {
+            failed_ = true;
+            Sync();
+            throw;
+        }
+    }
+
+    // Up to n rows, shown as soon as they are in.
+    int FetchStep(int n) {
+        if (!reserve_.Hold(MemoryReserve::For(ds_->RecordCount() + n))) throw std::bad_alloc();
+        const int got = ds_->FetchMore(n);
+        // The view's growth comes out of the reserve.
+        reserve_.Release();
+        Sync();
+        return got;
+    }
+
     // Shows the rows that the data set has fetched beyond the grid's.
     void Sync() {
         const int n = ds_->RecordCount();
@@ -147,6 +201,7 @@ private:
     std::vector<QString> titles_;
     std::vector<bool> numeric_;
     mutable AnsiString scratch_;
+    MemoryReserve reserve_;
 };
 
 // --- Keys that move to the first or last row ---
@@ -239,9 +294,10 @@ int TDBGrid::ScreenRows() const {
 void TDBGrid::DataChanged() {
     model_->Reset(source_ ? source_->DataSet() : nullptr);
     if (!model_->Cols()) return;
-    model_->Fetch(ScreenRows());
-    if (model_->Rows() > 0) view_->setCurrentIndex(model_->index(0, 0));
     FitColumns();
+    // The first rows come with the opening: their failure is the opening's.
+    model_->Fetch(ScreenRows(), false);
+    if (model_->Rows() > 0) view_->setCurrentIndex(model_->index(0, 0));
 }
 
 void TDBGrid::FetchAll() {
@@ -262,17 +318,19 @@ void TDBGrid::ScrollBarAction(int action) {
     bar->setSliderPosition(bar->maximum());
 }
 
-// Each column as wide as its title and the rows fetched so far, within limits.
+// Each column as wide as its type's values, within limits, and never
+// narrower than its title.
 void TDBGrid::FitColumns() {
     const QFontMetrics text = view_->fontMetrics();
     const QFontMetrics title = view_->horizontalHeader()->fontMetrics();
     const int pad = 2 * view_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view_) + 8;
     const int widest = std::max(64, view_->viewport()->width() * 3 / 4);
-    const int rows = std::min(model_->Rows(), ScreenRows());
+    const int digit = text.horizontalAdvance(QLatin1Char('0'));
+    const TDataSet* ds = model_->DataSet();
     for (int c = 0; c < model_->Cols(); ++c) {
-        int w = title.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + pad + 4;
-        for (int r = 0; r < rows && w < widest; ++r)
-            w = std::max(w, text.horizontalAdvance(model_->data(model_->index(r, c), Qt::DisplayRole).toString()) + pad);
-        view_->setColumnWidth(c, std::min(w, widest));
+        const int chars = std::min(ds->FieldDisplayWidth(c), widest);
+        const int values = std::min(chars * digit + pad, widest);
+        const int titled = title.horizontalAdvance(model_->headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()) + pad + 4;
+        view_->setColumnWidth(c, std::max(values, titled));
     }
 }

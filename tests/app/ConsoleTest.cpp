@@ -8,6 +8,12 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -103,6 +109,10 @@ protected:
 
 enum class Button { Open, Execute };
 
+const char* const kDivideByZero =
+    "arithmetic exception, numeric overflow, or string truncation\nInteger divide by zero.  The code attempted "
+    "to divide an integer value by an integer divisor of zero.";
+
 struct Failure {
     const char* name;
     Button button;
@@ -153,7 +163,10 @@ INSTANTIATE_TEST_SUITE_P(
         Failure{"server_error_lines", Button::Open, "select * from nosuch",
                 "Dynamic SQL Error\nSQL error code = -204\nTable unknown\nNOSUCH\nAt line 1, column 15."},
         Failure{"server_error_under_execute", Button::Execute, "insert into t values ('x', 1)",
-                "conversion error from string \"x\""}),
+                "conversion error from string \"x\""},
+        // The first rows' fetch belongs to the opening.
+        Failure{"first_row_fails", Button::Open, "select 1/0 from rdb$database", kDivideByZero},
+        Failure{"a_row_of_the_first_screen_fails", Button::Open, "select 10 / (5 - i) from t order by i", kDivideByZero}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ConsoleTest, NotConnectedNothingStartsAndNothingReconnects) {
@@ -278,12 +291,15 @@ TEST_F(ConsoleTest, GridShowsTitlesAndValuesAsAUserReadsThem) {
     ASSERT_TRUE(Open("select i as N, cast(-12.5 as numeric(10,2)) as AMOUNT, cast(0.25 as double precision) as RATIO,\n"
                      "  cast('2024-03-05' as date) as D, cast('2024-03-05 13:04:05' as timestamp) as TS,\n"
                      "  cast(null as int) as NOTHING, s as TXT, cast(s || ascii_char(13) || ascii_char(10) || 'x' as\n"
-                     "  blob sub_type text) as MEMO, \"S\" from t where i = 1")
+                     "  blob sub_type text) as MEMO, \"S\", cast(0.1 as float) as F, cast(0.1 as double precision) as DP,\n"
+                     "  cast(-1.5e-7 as float) as SMALL, cast(1e300 as double precision) as HUGE from t where i = 1")
                     .empty());
-    EXPECT_EQ(Titles(), (std::vector<std::string>{"N", "AMOUNT", "RATIO", "D", "TS", "NOTHING", "TXT", "MEMO", "S"}));
+    EXPECT_EQ(Titles(), (std::vector<std::string>{"N", "AMOUNT", "RATIO", "D", "TS", "NOTHING", "TXT", "MEMO", "S", "F", "DP",
+                                                  "SMALL", "HUGE"}));
     ASSERT_EQ(GridRows(), 1);
-    const std::vector<std::string> expected = {"1", "-12.50", "0.25", "05.03.2024", "05.03.2024 13:04:05", "",
-                                               "Привет, мир", "Привет, мир x", "Привет, мир"};
+    // Floating-point values in their shortest exact form.
+    const std::vector<std::string> expected = {"1",   "-12.50", "0.25",     "05.03.2024", "05.03.2024 13:04:05", "",
+                                               "Привет, мир", "Привет, мир x", "Привет, мир", "0.1", "0.1", "-1.5e-07", "1e+300"};
     for (int c = 0; c < GridCols(); ++c) EXPECT_EQ(Cell(0, c), expected[static_cast<size_t>(c)]) << "column " << c;
     // Numbers to the right, text to the left; read-only.
     const QModelIndex n = Grid()->model()->index(0, 0), txt = Grid()->model()->index(0, 6);
@@ -291,10 +307,146 @@ TEST_F(ConsoleTest, GridShowsTitlesAndValuesAsAUserReadsThem) {
     EXPECT_TRUE(txt.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignLeft);
     EXPECT_FALSE(n.flags() & Qt::ItemIsEditable);
     // The whole text blob is there, not only what the cell shows.
-    EXPECT_EQ(AnsiToUtf8(form->IBQuery1.DisplayText(0, 7)), "Привет, мир\r\nx");
+    EXPECT_EQ(AnsiToUtf8(form->IBQuery1.AsString(0, 7)), "Привет, мир\r\nx");
     // The column titles are on the screen, in the window's font.
     EXPECT_FALSE(Grid()->horizontalHeader()->isHidden());
     EXPECT_EQ(Grid()->horizontalHeader()->font().family(), form->font().family());
+}
+
+// --- Text blobs: read for the cells drawn, only their beginning ---
+
+TEST_F(ConsoleTest, TextBlobsAreReadWhereDrawnByTheirBeginningUntilTheTransactionEnds) {
+    testdb::isql(path,
+                 "create table m (i int, memo blob sub_type text, raw blob sub_type 0);\n"
+                 "commit;\n"
+                 "set term ^ ;\n"
+                 "execute block as declare n int = 1; begin\n"
+                 "  while (n <= 200) do begin insert into m values (:n, 'memo ' || :n || rpad('', 3000, 'x'), x'00FF0D0A');\n"
+                 "  n = n + 1; end\n"
+                 "end^\n"
+                 "set term ; ^\n"
+                 "commit;\n");
+    ASSERT_TRUE(Open("select i, memo, raw from m order by i").empty());
+    const QString first = Grid()->model()->index(0, 1).data().toString();
+    EXPECT_EQ(first.size(), 1001);
+    EXPECT_TRUE(first.startsWith("memo 1xxx"));
+    EXPECT_EQ(first.back(), QChar(0x2026)) << "the cut shows";
+    EXPECT_EQ(Cell(0, 2), "(BLOB)");
+    // Read as text, a blob is whole, whatever its sub_type.
+    EXPECT_EQ(form->IBQuery1.AsString(0, 1).size(), 3006u);
+    EXPECT_EQ(form->IBQuery1.AsString(0, 2), AnsiString("\0\xFF\r\n", 4));
+
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(form->IBQuery1.RecordCount(), 200);
+    EXPECT_TRUE(Cell(199, 1).starts_with("memo 200x"));
+    // Only the cells on the screen at the top and at the bottom were read.
+    EXPECT_LT(form->IBQuery1.CacheBytes(), 100u * 1001);
+
+    // A script's "commit;" ends the window's transaction under the open grid.
+    TIBQuery commit;
+    commit.SetDatabase(&form->IBDatabase1);
+    commit.SetTransaction(&form->IBTransaction1);
+    commit.SetSQLText("commit");
+    commit.ExecSQL();
+    ASSERT_FALSE(form->IBTransaction1.Active());
+    EXPECT_EQ(Cell(100, 1), "(MEMO)");
+    EXPECT_TRUE(Cell(199, 1).starts_with("memo 200x")) << "read before";
+    EXPECT_EQ(Cell(100, 2), "(BLOB)");
+}
+
+// --- Running out of memory while fetching ---
+
+// The test runs again in a child process that limits its own address space
+// (as `ulimit -v` does), so that the limit reaches nothing else.
+TEST_F(ConsoleTest, RunningOutOfMemoryWhileFetchingIsAFailureNotACrash) {
+    const ::testing::TestInfo* self = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (!std::getenv("OMBRIX_TEST_MEMORY_LIMITED")) {
+        const std::string filter = std::string("--gtest_filter=") + self->test_suite_name() + "." + self->name();
+        const std::string exe = std::filesystem::read_symlink("/proc/self/exe");
+        std::vector<char*> argv = {const_cast<char*>(exe.c_str()), const_cast<char*>(filter.c_str()), nullptr};
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) env.emplace_back(*e);
+        env.emplace_back("OMBRIX_TEST_MEMORY_LIMITED=1");
+        std::vector<char*> envp;
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_FALSE(WIFSIGNALED(status)) << "the child died of signal " << WTERMSIG(status);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (see its output)";
+        return;
+    }
+    // Room for some 200 MB of rows beyond what the connected window takes.
+    const auto vmSize = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+        return 0ULL;
+    };
+    const rlimit limit{vmSize() + (256ULL << 20), RLIM_INFINITY};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    // Rows without end: far more than the limit holds.
+    ASSERT_TRUE(Open("select a.rdb$type, rpad('', 30000, 'y') from rdb$types a, rdb$types b, rdb$types c").empty());
+    Grid()->setFocus();
+    {
+        ModalAnswerer boxes;
+        QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        ExpectError(boxes.Seen(), "Out of memory.");
+    }
+    const int fetched = form->IBQuery1.RecordCount();
+    EXPECT_GT(fetched, 1000);
+    EXPECT_EQ(GridRows(), fetched) << "the rows fetched so far stay";
+    EXPECT_EQ(form->IBQuery1.AsString(fetched - 1, 1).size(), 30000u);
+    // The program goes on: the next query opens once the rows are let go.
+    const auto next = Open("select i, s from t where i = 2");
+    for (const auto& b : next) ADD_FAILURE() << b.text.toStdString();
+    EXPECT_EQ(Cell(0, 1), "row 2");
+}
+
+// --- Column widths: from the column's type, not from the rows ---
+
+TEST_F(ConsoleTest, ColumnsFitTheWidestValueOfTheirType) {
+    ASSERT_TRUE(Open("select cast(-2147483648 as int) as I, cast(-9223372036854775808 as bigint) as B,\n"
+                     "  cast(-32768 as smallint) as S, cast(-99999999.99 as numeric(10,2)) as N, cast(-0.9999 as numeric(4,4)) as Q,\n"
+                     "  cast('2024-12-28' as date) as D, cast('23:58:58' as time) as T, cast('2024-12-28 23:58:58' as timestamp) as TS,\n"
+                     "  cast(-1.1754944e-38 as float) as F, cast(-1.7976931348623157e308 as double precision) as DP,\n"
+                     "  cast('0000000000' as varchar(10)) as V, cast(false as boolean) as L from rdb$database")
+                    .empty());
+    ASSERT_EQ(GridRows(), 1);
+    const QFontMetrics fm = Grid()->fontMetrics();
+    const int margins = 2 * (Grid()->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, Grid()) + 1);
+    for (int c = 0; c < GridCols(); ++c) {
+        const QString text = Grid()->model()->index(0, c).data().toString();
+        EXPECT_GE(Grid()->columnWidth(c), fm.horizontalAdvance(text) + margins) << Titles()[static_cast<size_t>(c)] << " "
+                                                                               << text.toStdString();
+    }
+}
+
+TEST_F(ConsoleTest, ColumnWidthsDoNotDependOnTheFirstRows) {
+    const auto widths = [this] {
+        std::vector<int> w;
+        for (int c = 0; c < GridCols(); ++c) w.push_back(Grid()->columnWidth(c));
+        return w;
+    };
+    // The first rows hold short values in one order and long ones in the other.
+    ASSERT_TRUE(Open("select i * 1000000 as I, s from t order by i").empty());
+    const auto ascending = widths();
+    ASSERT_TRUE(Open("select i * 1000000 as I, s from t order by i desc").empty());
+    EXPECT_EQ(widths(), ascending);
+    // A declared length shows; a long one is bounded by the grid; a title always fits.
+    ASSERT_TRUE(Open("select cast('a' as varchar(5)) as V5, cast('a' as varchar(12)) as V12, cast('a' as varchar(8000)) as WIDE,\n"
+                     "  cast('a' as varchar(1)) as A_TITLE_WIDER_THAN_ITS_VALUES from rdb$database")
+                    .empty());
+    EXPECT_LT(Grid()->columnWidth(0), Grid()->columnWidth(1));
+    EXPECT_EQ(Grid()->columnWidth(2), std::max(64, Grid()->viewport()->width() * 3 / 4));
+    EXPECT_GE(Grid()->columnWidth(3),
+              Grid()->horizontalHeader()->fontMetrics().horizontalAdvance("A_TITLE_WIDER_THAN_ITS_VALUES") + 8);
 }
 
 TEST_F(ConsoleTest, NormalModeButtonsCannotBeClicked) {
@@ -445,9 +597,7 @@ TEST_F(ConsoleLazyFetch, FetchErrorReachesTheErrorBoxOnceAndKeepsTheRowsBeforeIt
     QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    EXPECT_EQ(boxes.Seen()[0].text.toStdString(),
-              "arithmetic exception, numeric overflow, or string truncation\nInteger divide by zero.  The code attempted "
-              "to divide an integer value by an integer divisor of zero.");
+    EXPECT_EQ(boxes.Seen()[0].text.toStdString(), kDivideByZero);
     EXPECT_EQ(boxes.Seen()[0].title, "Tarvel");
     EXPECT_LT(Fetched(), 5000);
     EXPECT_EQ(GridRows(), Fetched());

@@ -153,6 +153,34 @@ TEST_F(OptionsTest, ValuesAndNamesComeBackByteForByte) {
     EXPECT_EQ(after, expected);
 }
 
+TEST_F(OptionsTest, BinaryValuesComeBackByteForByteAfterACorrection) {
+    // Value_ as a binary blob; the version itself stored in one, and values
+    // with NUL, CR, LF and every byte from 0x80 to 0xFF.
+    AnsiString high;
+    for (int b = 0x80; b <= 0xFF; ++b) high += static_cast<char>(b);
+    const std::vector<AnsiString> expected = {
+        "DBVersion|02.00.05.01|11", AnsiString("crlf|a\r\nb\rc\nd|8"), AnsiString("high|") + high + "|128",
+        AnsiString("nul|x\0y\0|4", 10)};
+    const std::string p = Db(
+        "create table Options (VarName varchar(50) not null unique, Value_ blob sub_type 0);\n"
+        "insert into Options values ('DBVersion', '02.00.03.01');\n"
+        "insert into Options values ('crlf', x'610D0A620D630A64');\n"
+        "insert into Options values ('nul', x'78007900');\n"
+        "insert into Options values ('high', x'" +
+        [] {
+            std::string hex;
+            for (int b = 0x80; b <= 0xFF; ++b) hex += "0123456789ABCDEF"[b >> 4], hex += "0123456789ABCDEF"[b & 15];
+            return hex;
+        }() + "');\n");
+    ASSERT_EQ(Table(p)[3], expected[3]) << "the fixture holds the NUL bytes";
+    Connect(p);
+    ModalAnswerer boxes({"&No"});
+    form->Button7.Click();
+    ASSERT_EQ(boxes.Seen().size(), 1u);
+    EXPECT_EQ(boxes.Seen()[0].text.toStdString(), "Коррекция базы данных проведена успешно.\nЗакрыть программу?");
+    EXPECT_EQ(Table(p), expected);
+}
+
 TEST_F(OptionsTest, FailedRewriteLeavesOptionsAsItWas) {
     const std::string p = Db(std::string(kOptionsTable) +
                              "create exception no_b 'b is refused';\n"
