@@ -43,6 +43,8 @@ struct PrivateConnection {
         tr = std::make_unique<TIBTransaction>();
         db->SetDefaultTransaction(tr.get());
         tr->SetDefaultDatabase(db.get());
+        // A lock held by the window's own transaction would otherwise be waited for forever.
+        tr->Params.SetText("write\r\nconcurrency\r\nwait\r\nlock_timeout=10");
         settings.ApplyTo(*db);
         db->LoginPrompt = false;
         db->Open();

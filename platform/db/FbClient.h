@@ -36,6 +36,10 @@
     X(isc_decode_sql_time)     \
     X(isc_decode_timestamp)
 
+// Entries a library may lack; null then.
+#define OMBRIX_FB_OPTIONAL_FUNCTIONS(X) \
+    X(fb_shutdown_callback)
+
 // The library could not be loaded; start-up reports it and ends.
 class EFbClientLoadError : public std::runtime_error {
 public:
@@ -45,6 +49,7 @@ public:
 struct FbClient {
 #define OMBRIX_FB_MEMBER(name) decltype(&::name) name = nullptr;
     OMBRIX_FB_FUNCTIONS(OMBRIX_FB_MEMBER)
+    OMBRIX_FB_OPTIONAL_FUNCTIONS(OMBRIX_FB_MEMBER)
 #undef OMBRIX_FB_MEMBER
 };
 
@@ -52,4 +57,6 @@ struct FbClient {
 std::string FbClientLibraryName();
 
 // Loads the library on first use; throws EFbClientLoadError naming the file.
+// A termination signal never makes the library shut the attachments down: it
+// is the program's to handle.
 const FbClient& Fb();

@@ -154,11 +154,50 @@ void TIBTransaction::SetActive(bool v) {
     else if (!v && Active()) Commit();
 }
 
+AnsiString TIBTransaction::BuildTPB(const TStringList& params) {
+    static const struct {
+        const char* name;
+        char code;
+    } flags[] = {{"read", isc_tpb_read},
+                 {"write", isc_tpb_write},
+                 {"concurrency", isc_tpb_concurrency},
+                 {"consistency", isc_tpb_consistency},
+                 {"read_committed", isc_tpb_read_committed},
+                 {"rec_version", isc_tpb_rec_version},
+                 {"no_rec_version", isc_tpb_no_rec_version},
+                 {"wait", isc_tpb_wait},
+                 {"nowait", isc_tpb_nowait}};
+    if (params.Count() == 0) return {};
+    AnsiString tpb(1, static_cast<char>(isc_tpb_version3));
+    for (int i = 0; i < params.Count(); ++i) {
+        const AnsiString& line = params[i];
+        const size_t eq = line.find('=');
+        const AnsiString name = Trim(eq == AnsiString::npos ? line : line.substr(0, eq));
+        if (AnsiSameText(name, "lock_timeout") && eq != AnsiString::npos) {
+            const AnsiString value = Trim(line.substr(eq + 1));
+            if (value.empty() || value.size() > 9 || value.find_first_not_of("0123456789") != AnsiString::npos)
+                throw EIBClientError("The transaction parameter lock_timeout takes a whole number of seconds");
+            const unsigned long seconds = std::stoul(value);
+            tpb += static_cast<char>(isc_tpb_lock_timeout);
+            tpb += static_cast<char>(4);
+            for (int b = 0; b < 4; ++b) tpb += static_cast<char>((seconds >> (8 * b)) & 0xFF);
+            continue;
+        }
+        const auto* flag = std::find_if(std::begin(flags), std::end(flags),
+                                        [&](const auto& f) { return AnsiSameText(name, f.name); });
+        if (flag == std::end(flags) || eq != AnsiString::npos)
+            throw EIBClientError("Unknown transaction parameter " + name);
+        tpb += flag->code;
+    }
+    return tpb;
+}
+
 void TIBTransaction::StartTransaction() {
     if (!database_) throw EIBClientError(ibmsg::DatabaseNotAssigned);
     if (!database_->Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
     if (Active()) throw EIBClientError("Transaction is active");
-    TransactionBlock teb{database_->Handle(), 0, nullptr};
+    const AnsiString tpb = BuildTPB(Params);
+    TransactionBlock teb{database_->Handle(), static_cast<long>(tpb.size()), tpb.empty() ? nullptr : tpb.data()};
     ISC_STATUS_ARRAY status;
     Fb().isc_start_multiple(status, &handle_, 1, &teb);
     if (status[0] == 1 && status[1]) {

@@ -75,6 +75,10 @@ public:
     TIBTransaction& operator=(const TIBTransaction&) = delete;
 
     TTransactionAction DefaultAction = TACommit;
+    // One line per transaction parameter: read, write, concurrency, consistency,
+    // read_committed, rec_version, no_rec_version, wait, nowait, lock_timeout=<seconds>.
+    // None: the server's default kind of transaction.
+    TStringList Params;
 
     TIBDatabase* DefaultDatabase() const { return database_; }
     void SetDefaultDatabase(TIBDatabase* db);
@@ -91,6 +95,10 @@ public:
     void EndSilently() noexcept;
 
     isc_tr_handle* Handle() { return &handle_; }
+
+    // The parameter block for Params, empty for none; throws EIBClientError for
+    // an unknown parameter or a bad value.
+    static AnsiString BuildTPB(const TStringList& params);
 
 private:
     void CheckActive() const;

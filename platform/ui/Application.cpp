@@ -4,9 +4,11 @@
 #include "Form.h"
 #include "MessageBox.h"
 #include "QtText.h"
+#include "TerminationSignals.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QDialog>
 #include <QTimer>
 
 #include <stdexcept>
@@ -59,6 +61,7 @@ void TApplication::SetMainForm(TForm* form) {
 
 int TApplication::Run(TForm& mainForm) {
     SetMainForm(&mainForm);
+    if (!terminationSignals_) terminationSignals_ = std::make_unique<TTerminationSignals>([this] { RequestClose(); });
     mainForm.show();
     if (mainClosed_ || !mainForm.isVisible()) return 0;
     running_ = true;
@@ -93,6 +96,11 @@ void TApplication::Invoke(const std::function<void()>& handler) {
         }
     }
     if (busy_ == 0 && closeRequested_) CloseDeferred();
+}
+
+void TApplication::RequestClose() {
+    if (mainForm_) mainForm_->close();
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
 }
 
 void TApplication::CloseDeferred() {

@@ -11,6 +11,7 @@
 
 class QApplication;
 class TForm;
+class TTerminationSignals;
 
 enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 
@@ -26,7 +27,8 @@ public:
     AnsiString Title() const { return title_; }
 
     // Shows the main form (its OnShow runs before it is visible) and runs the
-    // message loop until the main form closes; returns 0.
+    // message loop until the main form closes; returns 0. From then on SIGTERM,
+    // SIGINT and SIGHUP are a RequestClose.
     int Run(TForm& mainForm);
     TForm* MainForm() const { return mainForm_; }
     // Makes the form the main form without running the loop (Run does this too).
@@ -44,6 +46,9 @@ public:
     void Invoke(const std::function<void()>& handler);
     bool Busy() const { return busy_ > 0; }
     bool CloseRequested() const { return closeRequested_; }
+    // A close of the main form from outside, as by its close box; a modal box
+    // or dialog that is open answers as cancelled, so the command can return.
+    void RequestClose();
 
     // Command-line arguments after the program name, bytes as given.
     const std::vector<AnsiString>& Args() const { return args_; }
@@ -76,6 +81,7 @@ private:
     bool mainClosed_ = false;
     bool running_ = false;
     std::function<bool()> shiftProvider_;
+    std::unique_ptr<TTerminationSignals> terminationSignals_;
 };
 
 extern TApplication* Application;

@@ -37,4 +37,23 @@ TEST(ParameterBlock, ValuesOver255BytesAreRefusedWithoutShowingThem) {
     EXPECT_EQ(TIBDatabase::BuildDPB(l).size(), 1u + 2 + 6 + 2 + 255);
 }
 
+TEST(TransactionParameters, NoneGiveNoBlockSoTheServersDefaultKind) {
+    EXPECT_TRUE(TIBTransaction::BuildTPB(TStringList()).empty());
+}
+
+TEST(TransactionParameters, VersionThenOneItemPerLineLockTimeoutAsFourBytesLowFirst) {
+    EXPECT_EQ(TIBTransaction::BuildTPB(Lines("write\r\nConcurrency\r\nWAIT\r\nlock_timeout=10")),
+              AnsiString("\x03\x09\x02\x06\x15\x04\x0A\x00\x00\x00", 10));
+    EXPECT_EQ(TIBTransaction::BuildTPB(Lines("read\nread_committed\nrec_version\nnowait\nlock_timeout = 300")),
+              AnsiString("\x03\x08\x0F\x11\x07\x15\x04\x2C\x01\x00\x00", 11));
+}
+
+TEST(TransactionParameters, UnknownNamesAndBadTimeoutsAreRefused) {
+    for (const char* text : {"isolation", "wait=1", "lock_timeout", "lock_timeout=", "lock_timeout=-1",
+                             "lock_timeout=10s", "lock_timeout=1234567890"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(TIBTransaction::BuildTPB(Lines(text)), EIBClientError);
+    }
+}
+
 }  // namespace
