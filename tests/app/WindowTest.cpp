@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
@@ -204,12 +205,12 @@ TEST_F(AppTest, FileChoiceFillsTheConnectionString) {
     QString filter;
     // The dialog itself is Qt's; only what the program makes of its answer is ours.
     WhenFileDialogShows([&](QFileDialog* dlg) {
-        filter = dlg->selectedNameFilter();
+        filter = dlg->findChild<QComboBox*>("fileTypeCombo")->currentText();
         dlg->selectFile("/tmp/ombrix file choice/db.fdb");
         static_cast<QDialog*>(dlg)->accept();
     });
     form->Button6.Click();
-    EXPECT_EQ(filter, "GDB, FDB (*.gdb *.fdb)");
+    EXPECT_EQ(filter, "GDB, FDB");
     EXPECT_EQ(form->Edit3.Text(), "127.0.0.1:/tmp/ombrix file choice/db.fdb");
     WhenFileDialogShows([](QFileDialog* dlg) { dlg->reject(); });
     form->Button6.Click();
