@@ -12,11 +12,19 @@
 #include <QTableView>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -396,6 +404,137 @@ TEST_F(WaitCursor, WhileTheConsoleWaitsForTheServer) {
     QApplication::processEvents();
     EXPECT_EQ(atBox, std::vector<std::string>{"normal"});
     EXPECT_EQ(Cursor(), "none");
+}
+
+// A display of its own, with a window manager: Xvfb and openbox.
+class WindowManagerDisplay {
+public:
+    WindowManagerDisplay() {
+        for (int n = 140 + getpid() % 50; n < 260 && !started_; ++n) {
+            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+                continue;
+            name_ = QString(":%1").arg(n);
+            xvfb_.start("Xvfb", {name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            if (!xvfb_.waitForStarted(5000)) return;
+            started_ = Poll([this] { return xvfb_.state() == QProcess::Running && Run("xdpyinfo", {}).ok; });
+            if (!started_) Stop(xvfb_);
+        }
+        if (!started_) return;
+        wm_.setProcessEnvironment(Env());
+        wm_.start("openbox", {"--sm-disable"});
+        managed_ = wm_.waitForStarted(5000) &&
+                   Poll([this] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.contains("window id"); });
+    }
+    ~WindowManagerDisplay() {
+        Stop(wm_);
+        Stop(xvfb_);
+    }
+    bool Started() const { return started_; }
+    bool Managed() const { return managed_; }
+
+    QProcessEnvironment Env() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+    struct Result {
+        bool ok;
+        QString out;
+    };
+    Result Run(const QString& program, const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(Env());
+        p.start(program, args);
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished();
+            return {false, {}};
+        }
+        return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, QString::fromLocal8Bit(p.readAllStandardOutput())};
+    }
+    static bool Poll(const std::function<bool()>& done, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (done()) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+private:
+    static void Stop(QProcess& p) {
+        if (p.state() == QProcess::NotRunning) return;
+        p.terminate();
+        if (!p.waitForFinished(3000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+    QString name_;
+    QProcess xvfb_, wm_;
+    bool started_ = false, managed_ = false;
+};
+
+// A number that follows `label` in the text ("Absolute upper-left X:  193").
+int NumberAfter(const QString& text, const QString& label) {
+    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(label) + R"(\s*(-?\d+))").match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : INT_MIN;
+}
+
+TEST(WindowPlacement, TheOuterFrameSitsAt192x107InBothModes) {
+    const QString program = qEnvironmentVariable("OMBRIX_PROGRAM");
+    ASSERT_FALSE(program.isEmpty()) << "OMBRIX_PROGRAM names the program";
+    WindowManagerDisplay display;
+    if (!display.Started()) {
+        GTEST_SKIP() << "no X display could be started";
+    }
+    ASSERT_TRUE(display.Managed()) << "openbox did not start";
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool shift;
+        int clientWidth;
+    };
+    const Case cases[] = {
+        {"normal", {}, false, 395},
+        {"-dev", {"-dev"}, false, 832},
+        {"Shift held", {}, true, 832},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shift) {
+            ASSERT_TRUE(display.Run("xdotool", {"keydown", "Shift_L"}).ok);
+        }
+        QProcess app;
+        app.setProcessEnvironment(display.Env());
+        app.start(program, c.args);
+        ASSERT_TRUE(app.waitForStarted(5000));
+        QString window;
+        EXPECT_TRUE(WindowManagerDisplay::Poll([&] {
+            window = display.Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name", "Ombrix"})
+                         .out.section('\n', 0, 0)
+                         .trimmed();
+            return !window.isEmpty() &&
+                   display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out.contains("=");
+        })) << "the window is managed";
+        if (c.shift) display.Run("xdotool", {"keyup", "Shift_L"});
+        QThread::msleep(300);  // placed by the window manager
+        const QString info = display.Run("xwininfo", {"-id", window}).out;
+        const QString extents = display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out;
+        const QStringList e = extents.section('=', 1).split(',');
+        ASSERT_EQ(e.size(), 4) << extents.toStdString();
+        const int left = e[0].trimmed().toInt(), top = e[2].trimmed().toInt();
+        EXPECT_GT(top, 0) << "a title bar";
+        EXPECT_EQ(NumberAfter(info, "Absolute upper-left X:") - left, 192) << info.toStdString();
+        EXPECT_EQ(NumberAfter(info, "Absolute upper-left Y:") - top, 107) << info.toStdString();
+        EXPECT_EQ(NumberAfter(info, "Width:"), c.clientWidth);
+        EXPECT_EQ(NumberAfter(info, "Height:"), 196);
+        app.terminate();
+        if (!app.waitForFinished(5000)) app.kill();
+        app.waitForFinished();
+    }
 }
 
 // Runs `answer` on the file dialog once it is on the screen.
