@@ -5,6 +5,7 @@
 #include "Dialogs.h"
 #include "IBError.h"
 #include "Resources.h"
+#include "WaitCursor.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -214,6 +215,7 @@ TForm1::TForm1()
     Edit1.SetUpperCase(true);
     Edit2.SetPasswordChar('*');
     Memo1.SetWordWrap(false);
+    Memo1.SetScrollBars(ssBoth);
     Edit2.SetText(InitialPassword());
 
     Conn.OnExecute = [this] { ConnExecute(); };
@@ -271,6 +273,7 @@ void TForm1::FormDestroy() {
 // --- Connection command and file choice ---
 
 void TForm1::ConnExecute() {
+    TWaitCursor wait;
     if (IBDatabase1.Connected()) {
         IBDatabase1.SetConnected(false);
         return;
@@ -475,6 +478,7 @@ void TForm1::RunScript(int N) {
 // --- Correction command ---
 
 void TForm1::FixCommonExecute() {
+    TWaitCursor wait;
     RunGuard guard(*this);
     const AnsiString V = ReadDBVersion();
     if (CompareBytes(V, kVersionCorrector) >= 0) {
@@ -522,12 +526,14 @@ void TForm1::TakeConsoleText() {
 }
 
 void TForm1::Button4Click() {
+    TWaitCursor wait;
     TakeConsoleText();
     IBTransaction1.SetActive(true);
     IBQuery1.Open();
 }
 
 void TForm1::Button5Click() {
+    TWaitCursor wait;
     TakeConsoleText();
     IBTransaction1.SetActive(true);
     IBQuery1.ExecSQL();

@@ -5,6 +5,8 @@
 #include "Cp1251.h"
 #include "QtText.h"
 
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -66,8 +68,33 @@ bool WidgetEnabled(const QWidget* w) { return !w->testAttribute(Qt::WA_ForceDisa
 
 // TEdit
 
+class TEdit::AutoSelect : public QObject {
+public:
+    explicit AutoSelect(QLineEdit* edit) : edit_(edit) { edit_->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FocusOut) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            returning_ = r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason;
+        } else if (e->type() == QEvent::FocusIn) {
+            const Qt::FocusReason r = static_cast<QFocusEvent*>(e)->reason();
+            const bool back = returning_ && (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason);
+            returning_ = false;
+            if (r != Qt::MouseFocusReason && !back) edit_->selectAll();
+        }
+        return false;
+    }
+
+private:
+    QLineEdit* edit_;
+    bool returning_ = false;
+};
+
 // A text the program sets shows from its beginning, not scrolled to its end.
-TEdit::TEdit(QLineEdit* edit) : edit_(edit) { edit_->setCursorPosition(0); }
+TEdit::TEdit(QLineEdit* edit) : edit_(edit), autoSelect_(new AutoSelect(edit)) { edit_->setCursorPosition(0); }
+
+TEdit::~TEdit() { delete autoSelect_; }
 
 AnsiString TEdit::Text() const { return QStringToAnsi(edit_->text(), NameOf(fieldName_, edit_)); }
 
@@ -191,9 +218,9 @@ private:
 };
 
 TMemo::TMemo(QPlainTextEdit* edit) : edit_(edit), lines_(*this), batch_(std::make_unique<Batch>(edit)) {
-    edit_->setLineWrapMode(QPlainTextEdit::NoWrap);
-    edit_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    edit_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    edit_->setTabChangesFocus(true);
+    SetWordWrap(true);
+    SetScrollBars(ssNone);
 }
 
 TMemo::~TMemo() = default;
@@ -227,6 +254,12 @@ void TMemo::SetWordWrap(bool on) {
     edit_->setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
 }
 
+void TMemo::SetScrollBars(TScrollStyle bars) {
+    const bool h = bars == ssHorizontal || bars == ssBoth, v = bars == ssVertical || bars == ssBoth;
+    edit_->setHorizontalScrollBarPolicy(h ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    edit_->setVerticalScrollBarPolicy(v ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
 // TMemoLines
 
 int TMemoLines::Count() const {
@@ -255,11 +288,29 @@ AnsiString TMemoLines::Text() const { return memo_.Text(); }
 
 // TButton
 
-TButton::TButton(QPushButton* button) : button_(button) {
+class TButton::EnterClicks : public QObject {
+public:
+    explicit EnterClicks(QPushButton* button) : button_(button) { button_->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() != Qt::Key_Return && k->key() != Qt::Key_Enter) return false;
+        if (!k->isAutoRepeat()) button_->click();
+        return true;
+    }
+
+private:
+    QPushButton* button_;
+};
+
+TButton::TButton(QPushButton* button) : button_(button), enterClicks_(new EnterClicks(button)) {
     connection_ = QObject::connect(button_, &QPushButton::clicked, button_, [this] { Clicked(); });
 }
 
 TButton::~TButton() {
+    delete enterClicks_;
     QObject::disconnect(connection_);
     SetAction(nullptr);
 }

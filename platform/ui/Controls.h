@@ -19,9 +19,12 @@ class QPushButton;
 class QWidget;
 class TAction;
 
+// Its text is selected whenever the focus enters it other than by the mouse,
+// and left as it was when the focus comes back to it with its window.
 class TEdit {
 public:
     explicit TEdit(QLineEdit* edit);
+    ~TEdit();
     TEdit(const TEdit&) = delete;
     TEdit& operator=(const TEdit&) = delete;
 
@@ -37,8 +40,10 @@ public:
     void SetFieldName(AnsiString name) { fieldName_ = std::move(name); }
 
 private:
+    class AutoSelect;
     QLineEdit* edit_;
     AnsiString fieldName_;
+    AutoSelect* autoSelect_;
 };
 
 class TMemo;
@@ -64,12 +69,15 @@ private:
     TMemo& memo_;
 };
 
+enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
 // Added lines reach the widget in batches, at most some 60 times a second
 // (the widget repaints all of itself on every change), and always before the
-// text is read or the user types or clicks into the field.
+// text is read or the user types or clicks into the field. Tab moves the
+// focus on; it types no tab character.
 class TMemo {
 public:
-    // Sets no wrapping; scroll bars as needed.
+    // Long lines wrap at the field's width; no scroll bars.
     explicit TMemo(QPlainTextEdit* edit);
     ~TMemo();
     TMemo(const TMemo&) = delete;
@@ -82,6 +90,8 @@ public:
     void SetEnabled(bool enabled);
     bool Enabled() const;
     void SetWordWrap(bool on);
+    // The bars named are shown at all times, the others never.
+    void SetScrollBars(TScrollStyle bars);
     QPlainTextEdit* widget() const { return edit_; }
     void SetFieldName(AnsiString name) { fieldName_ = std::move(name); }
 
@@ -96,6 +106,7 @@ private:
     std::unique_ptr<Batch> batch_;
 };
 
+// Enter or Space on the focused button clicks it.
 class TButton {
 public:
     explicit TButton(QPushButton* button);
@@ -118,7 +129,9 @@ public:
 private:
     friend class TAction;
     void Clicked();
+    class EnterClicks;
     QPushButton* button_;
+    EnterClicks* enterClicks_;
     TAction* action_ = nullptr;
     QMetaObject::Connection connection_;
 };

@@ -5,6 +5,7 @@
 
 #include <QCloseEvent>
 #include <QShowEvent>
+#include <QWindow>
 
 namespace {
 
@@ -39,9 +40,13 @@ void TForm::SetCaption(const AnsiString& caption) {
     if (windowTitle() != t) setWindowTitle(t);
 }
 
+// The outer frame stays where it was: a resize of the native window would
+// otherwise place the client area, not the frame, at the window's position.
 void TForm::SetClientSize(int w, int h) {
+    const QPoint frame = frameGeometry().topLeft();
     if (fixedSize_) setFixedSize(w, h);
     else resize(w, h);
+    if (QWindow* win = windowHandle()) win->setFramePosition(frame);
 }
 
 void TForm::SetFixedSingleBorder() {

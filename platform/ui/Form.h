@@ -31,6 +31,8 @@ public:
     void DoDestroy();
 
     void SetCaption(const AnsiString& caption);
+    // The window's position is that of its outer frame (move() before the
+    // first show); a change of the client size keeps the frame in place.
     void SetClientSize(int w, int h);
     int ClientWidth() const { return width(); }
     void SetClientWidth(int w) { SetClientSize(w, height()); }

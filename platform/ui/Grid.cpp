@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Controls.h"
 #include "QtText.h"
+#include "WaitCursor.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -302,6 +303,7 @@ void TDBGrid::DataChanged() {
 
 void TDBGrid::FetchAll() {
     if (!model_->CanFetch()) return;
+    TWaitCursor wait;
     model_->Fetch(-1);
     // The scroll range follows the new rows now, not at the next layout.
     view_->doItemsLayout();

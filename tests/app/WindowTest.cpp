@@ -1,15 +1,30 @@
 #include "AppFixture.h"
 
+#include <QComboBox>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QPushButton>
 #include <QTableView>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
 
+#include <climits>
 #include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -64,6 +79,101 @@ TEST_F(AppTest, StartsWithItsFixedTextsAndLayout) {
         ASSERT_TRUE(w);
         EXPECT_EQ(w->objectName().toStdString(), order[i]);
     }
+}
+
+// Where the focus goes from one Tab (or Shift+Tab) after another, as the user presses them.
+std::vector<std::string> TabChain(int presses, bool backwards) {
+    std::vector<std::string> names;
+    for (int i = 0; i < presses; ++i) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w) break;
+        if (backwards) QTest::keyClick(w, Qt::Key_Backtab, Qt::ShiftModifier);
+        else QTest::keyClick(w, Qt::Key_Tab);
+        names.push_back(QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "");
+    }
+    return names;
+}
+
+class WindowKeys : public AppTest {
+protected:
+    void ShowActive(std::vector<AnsiString> args = {}) {
+        Show(std::move(args));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+};
+
+TEST_F(WindowKeys, TabGoesThroughEveryControlInOrderInBothModes) {
+    const std::string path = testdb::createDatabase("tabs");
+    struct Case {
+        const char* name;
+        std::vector<AnsiString> args;
+        bool connected;
+        std::vector<std::string> chain;  // from Edit1, the disabled controls skipped
+    };
+    const Case cases[] = {
+        {"normal", {}, false, {"Edit2", "Button1", "Memo1", "Edit3", "Button6", "Edit1"}},
+        {"developer, connected",
+         {"-dev"},
+         true,
+         {"Edit2", "Button1", "Memo1", "Edit3", "Memo2", "DBGrid1", "Button4", "Button5", "Button6", "Button7", "Edit1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowActive(c.args);
+        if (c.connected) Connect(path);
+        Application->RunIdleUpdates();
+        form->Memo1.SetText("log");
+        form->Memo2.SetText("select 1 from rdb$database");
+        ASSERT_EQ(QApplication::focusWidget(), form->Edit1.widget()) << "the window opens in the user-name field";
+        EXPECT_EQ(TabChain(int(c.chain.size()), false), c.chain);
+        std::vector<std::string> back(c.chain.rbegin() + 1, c.chain.rend());
+        back.push_back("Edit1");
+        EXPECT_EQ(TabChain(int(back.size()), true), back);
+        EXPECT_EQ(form->Memo1.Text(), "log") << "no tab typed into the log";
+        EXPECT_EQ(form->Memo2.Text(), "select 1 from rdb$database");
+        form.reset();
+    }
+}
+
+TEST_F(WindowKeys, EnterOnTheFocusedButtonRunsItsCommand) {
+    const std::string path = testdb::createDatabase("enterkey");
+    ShowActive();
+    Type(path);
+    form->Button1.widget()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form->Button1.widget(), Qt::Key_Return);
+    EXPECT_TRUE(form->IBDatabase1.Connected());
+    ExpectLog({U("БД: ") + testdb::connString(path), U("Диалект: 3")});
+}
+
+TEST_F(WindowKeys, TheUserNameIsSelectedWhenTheWindowOpensSoTypingReplacesIt) {
+    ShowActive();
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit1.widget());
+    EXPECT_EQ(form->Edit1.widget()->selectedText(), "SYSDBA");
+    QTest::keyClicks(form->Edit1.widget(), "admin");
+    EXPECT_EQ(form->Edit1.Text(), "ADMIN");
+    // Tab into the connection string selects it whole.
+    for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), form->Edit3.widget());
+    EXPECT_EQ(form->Edit3.widget()->selectedText(), QString::fromUtf8("127.0.0.1:<Полный_путь_к_БД>"));
+}
+
+TEST_F(AppTest, TheLogShowsBothScrollBarsAlwaysAndTheConsoleTextWraps) {
+    Show({"-dev"});
+    QPlainTextEdit* log = form->Memo1.widget();
+    EXPECT_TRUE(log->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(log->verticalScrollBar()->isVisible());
+    form->Memo1.Lines().Add("line 110 UPDATE RDB$RELATION_FIELDS SET RDB$NULL_FLAG=1 WHERE RDB$FIELD_NAME='NAME'");
+    QApplication::processEvents();
+    form->Memo1.Text();
+    EXPECT_EQ(log->document()->firstBlock().layout()->lineCount(), 1) << "the log scrolls sideways";
+    EXPECT_GT(log->horizontalScrollBar()->maximum(), 0);
+
+    QPlainTextEdit* sql = form->Memo2.widget();
+    form->Memo2.SetText("select id, fio, tab_num, post, enter, boss from employs where id > 100");
+    QApplication::processEvents();
+    EXPECT_GT(sql->document()->firstBlock().layout()->lineCount(), 1);
+    EXPECT_FALSE(sql->horizontalScrollBar()->isVisible());
 }
 
 TEST_F(AppTest, InitialPasswordComesFromIscPassword) {
@@ -183,6 +293,250 @@ TEST_F(AppTest, DisconnectAndClosingTheWindowCommitPendingWork) {
     EXPECT_EQ(OtherAttachments(path), 0);
 }
 
+// The cursor over the program's windows: the wait cursor, the normal one
+// over a modal box inside a wait, or none set by the program.
+std::string Cursor() {
+    const QCursor* c = QGuiApplication::overrideCursor();
+    if (!c) return "none";
+    return c->shape() == Qt::WaitCursor ? "wait" : c->shape() == Qt::ArrowCursor ? "normal" : "other";
+}
+
+// Rows 1..200 of t.
+const char* const kTable200 =
+    "create table t (i int);\n"
+    "commit;\n"
+    "set term ^ ;\n"
+    "execute block as declare n int = 1; begin while (n <= 200) do begin insert into t values (:n); n = n + 1; end end^\n"
+    "set term ; ^\n"
+    "commit;\n";
+
+class WaitCursor : public AppTest {
+protected:
+    // Clicks the button as the user does, answering every box with OK or No;
+    // returns the cursor at each box, then the cursor afterwards.
+    std::vector<std::string> Click(TButton& b) {
+        std::vector<std::string> seen;
+        {
+            ModalAnswerer boxes({"OK", "&No", "OK"});
+            boxes.OnBox = [&](QWidget*) { seen.push_back("box:" + Cursor()); };
+            QTest::mouseClick(b.widget(), Qt::LeftButton);
+            QApplication::processEvents();
+        }
+        seen.push_back("after:" + Cursor());
+        return seen;
+    }
+    // The cursor while the grid's rows change.
+    void WatchTheGrid() {
+        QAbstractItemModel* m = form->DBGrid1.widget()->model();
+        QObject::connect(m, &QAbstractItemModel::rowsInserted, form.get(), [this] { during.push_back(Cursor()); });
+        QObject::connect(m, &QAbstractItemModel::modelReset, form.get(), [this] { during.push_back(Cursor()); });
+    }
+    std::vector<std::string> during;
+};
+
+TEST_F(WaitCursor, WhileConnectingAndNoneAfterwardsAlsoAfterAFailure) {
+    const std::string path = testdb::createDatabase("waitconn");
+    Show();
+    Type(path);
+    auto logLines = form->IBDatabase1.AfterConnect;
+    form->IBDatabase1.AfterConnect = [&] {
+        during.push_back(Cursor());
+        logLines();
+    };
+    EXPECT_EQ(Click(form->Button1), std::vector<std::string>{"after:none"});
+    EXPECT_EQ(during, std::vector<std::string>{"wait"}) << "connected while it waited";
+    EXPECT_EQ(Click(form->Button1), std::vector<std::string>{"after:none"}) << "disconnected";
+    form->Edit2.SetText("wrong");
+    EXPECT_EQ(Click(form->Button1), (std::vector<std::string>{"box:none", "after:none"}));
+    EXPECT_FALSE(form->IBDatabase1.Connected());
+}
+
+TEST_F(WaitCursor, WhileACorrectionRunsNormalOverItsQuestionNoneAfterwards) {
+    const std::string path = testdb::createDatabase("waitfix");
+    testdb::isql(path,
+                 "create table Options (VarName varchar(50) not null unique, Value_ blob sub_type text);\n"
+                 "insert into Options values ('DBVersion', '02.00.02.01');\ncommit;\n");
+    Show();
+    Connect(path);
+    Application->RunIdleUpdates();
+    // Runs from the runner's first pump of the message queue.
+    QTimer::singleShot(0, form.get(), [this] { during.push_back(Cursor()); });
+    EXPECT_EQ(Click(form->Button7), (std::vector<std::string>{"box:normal", "after:none"}));
+    EXPECT_EQ(during, std::vector<std::string>{"wait"});
+    // A probe that cannot connect: its error box, then the normal cursor.
+    form->Edit2.SetText("wrong");
+    Application->RunIdleUpdates();
+    EXPECT_EQ(Click(form->Button7), (std::vector<std::string>{"box:none", "after:none"}));
+}
+
+TEST_F(WaitCursor, WhileTheConsoleWaitsForTheServer) {
+    const std::string path = testdb::createDatabase("waitconsole");
+    testdb::isql(path, kTable200);
+    Show({"-dev"});
+    Connect(path);
+    WatchTheGrid();
+    form->Memo2.SetText("select i from t order by i");
+    EXPECT_EQ(Click(form->Button4), std::vector<std::string>{"after:none"});
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(during, std::vector<std::string>(during.size(), "wait")) << "the first rows fetched";
+
+    during.clear();
+    form->DBGrid1.widget()->setFocus();
+    QTest::keyClick(form->DBGrid1.widget(), Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(form->DBGrid1.widget()->model()->rowCount(), 200);
+    ASSERT_FALSE(during.empty());
+    EXPECT_EQ(during, std::vector<std::string>(during.size(), "wait")) << "every remaining row fetched";
+    EXPECT_EQ(Cursor(), "none");
+
+    form->Memo2.SetText("update t set i = i where i = 1");
+    EXPECT_EQ(Click(form->Button5), (std::vector<std::string>{"box:normal", "after:none"})) << "the ok box";
+    form->Memo2.SetText("select nothing from nowhere");
+    EXPECT_EQ(Click(form->Button4), (std::vector<std::string>{"box:none", "after:none"}));
+    EXPECT_EQ(Click(form->Button5), (std::vector<std::string>{"box:none", "after:none"}));
+
+    // A fetch to the end that fails shows its box with the normal cursor.
+    form->Memo2.SetText("select i, 100 / (150 - i) from t order by i");
+    EXPECT_EQ(Click(form->Button4), std::vector<std::string>{"after:none"});
+    ModalAnswerer boxes;
+    std::vector<std::string> atBox;
+    boxes.OnBox = [&](QWidget*) { atBox.push_back(Cursor()); };
+    QTest::keyClick(form->DBGrid1.widget(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(atBox, std::vector<std::string>{"normal"});
+    EXPECT_EQ(Cursor(), "none");
+}
+
+// A display of its own, with a window manager: Xvfb and openbox.
+class WindowManagerDisplay {
+public:
+    WindowManagerDisplay() {
+        for (int n = 140 + getpid() % 50; n < 260 && !started_; ++n) {
+            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
+                continue;
+            name_ = QString(":%1").arg(n);
+            xvfb_.start("Xvfb", {name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+            if (!xvfb_.waitForStarted(5000)) return;
+            started_ = Poll([this] { return xvfb_.state() == QProcess::Running && Run("xdpyinfo", {}).ok; });
+            if (!started_) Stop(xvfb_);
+        }
+        if (!started_) return;
+        wm_.setProcessEnvironment(Env());
+        wm_.start("openbox", {"--sm-disable"});
+        managed_ = wm_.waitForStarted(5000) &&
+                   Poll([this] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.contains("window id"); });
+    }
+    ~WindowManagerDisplay() {
+        Stop(wm_);
+        Stop(xvfb_);
+    }
+    bool Started() const { return started_; }
+    bool Managed() const { return managed_; }
+
+    QProcessEnvironment Env() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", name_);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        return env;
+    }
+    struct Result {
+        bool ok;
+        QString out;
+    };
+    Result Run(const QString& program, const QStringList& args) const {
+        QProcess p;
+        p.setProcessEnvironment(Env());
+        p.start(program, args);
+        if (!p.waitForFinished(5000)) {
+            p.kill();
+            p.waitForFinished();
+            return {false, {}};
+        }
+        return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, QString::fromLocal8Bit(p.readAllStandardOutput())};
+    }
+    static bool Poll(const std::function<bool()>& done, int ms = 10000) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            if (done()) return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+private:
+    static void Stop(QProcess& p) {
+        if (p.state() == QProcess::NotRunning) return;
+        p.terminate();
+        if (!p.waitForFinished(3000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+    }
+    QString name_;
+    QProcess xvfb_, wm_;
+    bool started_ = false, managed_ = false;
+};
+
+// A number that follows `label` in the text ("Absolute upper-left X:  193").
+int NumberAfter(const QString& text, const QString& label) {
+    const QRegularExpressionMatch m = QRegularExpression(QRegularExpression::escape(label) + R"(\s*(-?\d+))").match(text);
+    return m.hasMatch() ? m.captured(1).toInt() : INT_MIN;
+}
+
+TEST(WindowPlacement, TheOuterFrameSitsAt192x107InBothModes) {
+    const QString program = qEnvironmentVariable("OMBRIX_PROGRAM");
+    ASSERT_FALSE(program.isEmpty()) << "OMBRIX_PROGRAM names the program";
+    WindowManagerDisplay display;
+    if (!display.Started()) {
+        GTEST_SKIP() << "no X display could be started";
+    }
+    ASSERT_TRUE(display.Managed()) << "openbox did not start";
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool shift;
+        int clientWidth;
+    };
+    const Case cases[] = {
+        {"normal", {}, false, 395},
+        {"-dev", {"-dev"}, false, 832},
+        {"Shift held", {}, true, 832},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.shift) {
+            ASSERT_TRUE(display.Run("xdotool", {"keydown", "Shift_L"}).ok);
+        }
+        QProcess app;
+        app.setProcessEnvironment(display.Env());
+        app.start(program, c.args);
+        ASSERT_TRUE(app.waitForStarted(5000));
+        QString window;
+        EXPECT_TRUE(WindowManagerDisplay::Poll([&] {
+            window = display.Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name", "Ombrix"})
+                         .out.section('\n', 0, 0)
+                         .trimmed();
+            return !window.isEmpty() &&
+                   display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out.contains("=");
+        })) << "the window is managed";
+        if (c.shift) display.Run("xdotool", {"keyup", "Shift_L"});
+        QThread::msleep(300);  // placed by the window manager
+        const QString info = display.Run("xwininfo", {"-id", window}).out;
+        const QString extents = display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out;
+        const QStringList e = extents.section('=', 1).split(',');
+        ASSERT_EQ(e.size(), 4) << extents.toStdString();
+        const int left = e[0].trimmed().toInt(), top = e[2].trimmed().toInt();
+        EXPECT_GT(top, 0) << "a title bar";
+        EXPECT_EQ(NumberAfter(info, "Absolute upper-left X:") - left, 192) << info.toStdString();
+        EXPECT_EQ(NumberAfter(info, "Absolute upper-left Y:") - top, 107) << info.toStdString();
+        EXPECT_EQ(NumberAfter(info, "Width:"), c.clientWidth);
+        EXPECT_EQ(NumberAfter(info, "Height:"), 196);
+        app.terminate();
+        if (!app.waitForFinished(5000)) app.kill();
+        app.waitForFinished();
+    }
+}
+
 // Runs `answer` on the file dialog once it is on the screen.
 void WhenFileDialogShows(std::function<void(QFileDialog*)> answer) {
     auto* poll = new QTimer;
@@ -204,12 +558,12 @@ TEST_F(AppTest, FileChoiceFillsTheConnectionString) {
     QString filter;
     // The dialog itself is Qt's; only what the program makes of its answer is ours.
     WhenFileDialogShows([&](QFileDialog* dlg) {
-        filter = dlg->selectedNameFilter();
+        filter = dlg->findChild<QComboBox*>("fileTypeCombo")->currentText();
         dlg->selectFile("/tmp/ombrix file choice/db.fdb");
         static_cast<QDialog*>(dlg)->accept();
     });
     form->Button6.Click();
-    EXPECT_EQ(filter, "GDB, FDB (*.gdb *.fdb)");
+    EXPECT_EQ(filter, "GDB, FDB");
     EXPECT_EQ(form->Edit3.Text(), "127.0.0.1:/tmp/ombrix file choice/db.fdb");
     WhenFileDialogShows([](QFileDialog* dlg) { dlg->reject(); });
     form->Button6.Click();

@@ -4,6 +4,7 @@
 #include "ModalAnswer.h"
 #include "RunLoop.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -251,10 +255,35 @@ TEST_F(MemoTest, ACharacterWindows1251CannotHoldIsAClearError) {
     EXPECT_EQ(CodePageMessage([&] { memo.Lines()[0]; }), expected);
 }
 
-TEST_F(MemoTest, NoWrappingAndEnabledState) {
-    EXPECT_EQ(widget.lineWrapMode(), QPlainTextEdit::NoWrap);
-    memo.SetWordWrap(true);
-    EXPECT_EQ(widget.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+// Visual lines of the memo's first line, as the widget lays it out.
+int ShownLinesOfFirstLine(const QPlainTextEdit& w) { return w.document()->firstBlock().layout()->lineCount(); }
+
+TEST_F(MemoTest, LongLinesWrapUnlessToldAndTheScrollBarsNamedAlwaysShow) {
+    widget.resize(185, 121);
+    widget.show();
+    const AnsiString longLine = "select id, fio, tab_num, post, enter, boss from employs where id > 100 order by fio";
+    memo.SetText(longLine);
+    Spin(20);
+    EXPECT_GT(ShownLinesOfFirstLine(widget), 1) << "wraps at the field's width";
+    EXPECT_FALSE(widget.horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(widget.verticalScrollBar()->isVisible());
+    EXPECT_EQ(memo.Text(), longLine) << "wrapping adds no line break";
+
+    memo.SetWordWrap(false);
+    memo.SetScrollBars(ssBoth);
+    Spin(20);
+    EXPECT_EQ(ShownLinesOfFirstLine(widget), 1);
+    EXPECT_GT(widget.horizontalScrollBar()->maximum(), 0) << "scrolls sideways";
+    memo.SetText("");
+    Spin(20);
+    EXPECT_TRUE(widget.horizontalScrollBar()->isVisible()) << "also with nothing to scroll";
+    EXPECT_TRUE(widget.verticalScrollBar()->isVisible());
+
+    memo.SetScrollBars(ssVertical);
+    Spin(20);
+    EXPECT_FALSE(widget.horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(widget.verticalScrollBar()->isVisible());
+
     memo.SetEnabled(false);
     EXPECT_FALSE(memo.Enabled());
     EXPECT_FALSE(widget.isEnabled());
@@ -337,6 +366,100 @@ TEST(ButtonTest, ClickRunsOnClickThroughTheHandlerWrapper) {
     button.SetEnabled(true);
     button.Click();
     EXPECT_EQ(clicks, 1);
+}
+
+// A window holding an edit, a memo and a button, in that tab order, shown and active.
+struct FocusWindow {
+    QWidget window;
+    QLineEdit* editWidget = new QLineEdit(&window);
+    QPlainTextEdit* memoWidget = new QPlainTextEdit(&window);
+    QPushButton* buttonWidget = new QPushButton(&window);
+    TEdit edit{editWidget};
+    TMemo memo{memoWidget};
+    TButton button{buttonWidget};
+    FocusWindow() {
+        editWidget->setGeometry(0, 0, 100, 21);
+        memoWidget->setGeometry(0, 30, 100, 60);
+        buttonWidget->setGeometry(0, 100, 75, 25);
+        window.resize(120, 130);
+        window.show();
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static QWidget* Focus() { return QApplication::focusWidget(); }
+};
+
+TEST(FocusTest, TabLeavesTheMemoAndTypesNothingIntoIt) {
+    FocusWindow f;
+    f.memo.SetText("select 1");
+    f.memoWidget->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(f.memoWidget, Qt::Key_Tab);
+    EXPECT_EQ(FocusWindow::Focus(), f.buttonWidget);
+    QTest::keyClick(f.buttonWidget, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusWindow::Focus(), f.memoWidget);
+    QTest::keyClick(f.memoWidget, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(FocusWindow::Focus(), f.editWidget);
+    EXPECT_EQ(f.memo.Text(), "select 1");
+}
+
+TEST(FocusTest, EnterOrSpaceOnTheFocusedButtonClicksIt) {
+    FocusWindow f;
+    int clicks = 0;
+    f.button.OnClick = [&] { ++clicks; };
+    f.buttonWidget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.buttonWidget, Qt::Key_Return);
+    EXPECT_EQ(clicks, 1);
+    QTest::keyClick(f.buttonWidget, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, 2);
+    QTest::keyClick(f.buttonWidget, Qt::Key_Space);
+    EXPECT_EQ(clicks, 3);
+    // Enter elsewhere clicks nothing: there is no default button.
+    f.editWidget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.editWidget, Qt::Key_Return);
+    EXPECT_EQ(clicks, 3);
+}
+
+TEST(FocusTest, AnEditSelectsItsTextWhenTheFocusEntersOtherThanByTheMouse) {
+    FocusWindow f;
+    f.edit.SetText("SYSDBA");
+    struct Case {
+        const char* name;
+        Qt::FocusReason reason;
+        bool selected;
+    };
+    const Case cases[] = {
+        {"Tab", Qt::TabFocusReason, true},
+        {"Shift+Tab", Qt::BacktabFocusReason, true},
+        {"window opened", Qt::ActiveWindowFocusReason, true},
+        {"by the program", Qt::OtherFocusReason, true},
+        {"mouse", Qt::MouseFocusReason, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        f.buttonWidget->setFocus(Qt::TabFocusReason);
+        f.editWidget->deselect();
+        f.editWidget->setFocus(c.reason);
+        EXPECT_EQ(f.editWidget->selectedText(), c.selected ? "SYSDBA" : "");
+    }
+    // Typing then replaces the text.
+    f.buttonWidget->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(f.buttonWidget, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTest::keyClick(f.memoWidget, Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(FocusWindow::Focus(), f.editWidget);
+    QTest::keyClicks(f.editWidget, "ADMIN");
+    EXPECT_EQ(f.edit.Text(), "ADMIN");
+
+    // The focus coming back with its window leaves the caret where it was.
+    f.editWidget->setCursorPosition(2);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    f.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f.window));
+    EXPECT_EQ(FocusWindow::Focus(), f.editWidget);
+    EXPECT_EQ(f.editWidget->selectedText(), "");
+    EXPECT_EQ(f.editWidget->cursorPosition(), 2);
 }
 
 TEST(LabelTest, CaptionAsWindows1251) {

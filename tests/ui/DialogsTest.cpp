@@ -3,9 +3,15 @@
 #include "Dialogs.h"
 #include "ModalAnswer.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QScreen>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -47,7 +53,10 @@ protected:
                 return;
             }
             filters = fd->nameFilters();
-            selectedFilter = fd->selectedNameFilter();
+            auto* combo = fd->findChild<QComboBox*>("fileTypeCombo");
+            shownFilters.clear();
+            for (int i = 0; combo && i < combo->count(); ++i) shownFilters << combo->itemText(i);
+            shownFilter = combo ? combo->currentText() : QString();
             choose(*fd);
         });
         chosen = dialog.Execute();
@@ -61,8 +70,8 @@ protected:
         return path;
     }
     QTemporaryDir dir;
-    QStringList filters;
-    QString selectedFilter;
+    QStringList filters, shownFilters;
+    QString shownFilter;
 };
 
 TEST_F(OpenDialogRunTest, ChosenFileWithBlanksAndCyrillicComesBackAsBytes) {
@@ -74,8 +83,49 @@ TEST_F(OpenDialogRunTest, ChosenFileWithBlanksAndCyrillicComesBackAsBytes) {
         static_cast<QDialog&>(fd).accept();  // the Open button
     }));
     EXPECT_EQ(filters, (QStringList{"GDB, FDB (*.gdb *.fdb)", "*.* (*)"}));
-    EXPECT_EQ(selectedFilter, "GDB, FDB (*.gdb *.fdb)");
+    EXPECT_EQ(shownFilters, (QStringList{"GDB, FDB", "*.*"})) << "the names alone, as the filter text gives them";
+    EXPECT_EQ(shownFilter, "GDB, FDB");
     EXPECT_EQ(dialog.FileName(), W(path.toUtf8().constData()));
+}
+
+// The files that the dialog's list shows in its folder once it has read it.
+QStringList ListedFiles(QFileDialog& fd) {
+    auto* model = fd.findChild<QFileSystemModel*>();
+    if (!model) return {};
+    const QModelIndex folder = model->index(fd.directory().absolutePath());
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        if (model->rowCount(folder) > 0 && !model->canFetchMore(folder)) break;
+    }
+    QStringList names;
+    for (int r = 0; r < model->rowCount(folder); ++r) names << model->index(r, 0, folder).data().toString();
+    names.sort();
+    return names;
+}
+
+TEST_F(OpenDialogRunTest, EachFilterShowsItsFiles) {
+    MakeFile("a.fdb");
+    MakeFile("b.GDB");
+    MakeFile("c.txt");
+    MakeFile("noext");
+    TOpenDialog dialog(nullptr);
+    dialog.SetFilter("GDB, FDB|*.gdb;*.fdb|*.*|*.*");
+    QStringList first, all;
+    Run(dialog, [&](QFileDialog& fd) {
+        fd.setDirectory(dir.path());
+        first = ListedFiles(fd);
+        auto* combo = fd.findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_TRUE(combo);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);  // the user picks "*.*"
+        EXPECT_EQ(combo->currentText(), "*.*");
+        all = ListedFiles(fd);
+        fd.reject();
+    });
+    EXPECT_EQ(first, (QStringList{"a.fdb", "b.GDB"}));
+    EXPECT_EQ(all, (QStringList{"a.fdb", "b.GDB", "c.txt", "noext"}));
 }
 
 TEST_F(OpenDialogRunTest, CancelChoosesNothing) {
@@ -132,14 +182,65 @@ TEST(MessageDlgTest, ButtonsDefaultAndEscape) {
     }
 }
 
-TEST(MessageDlgTest, ALoneCarriageReturnShowsAsTwoLines) {
+// What a message box shows, measured on the shown widget.
+struct BoxLook {
+    int lines = 0;       // lines of text as the label lays them out
+    int width = 0;       // of the box
+    int titleWidth = 0;  // of the title in a title bar's bold font
+    int screenWidth = 0;
+};
+
+BoxLook LookAt(QWidget* box) {
+    BoxLook look;
+    auto* label = box->findChild<QLabel*>("qt_msgbox_label");
+    if (!label) return look;
+    const QFontMetrics fm(label->font());
+    const QRect r = fm.boundingRect(label->contentsRect(), Qt::TextWordWrap | Qt::AlignLeft, label->text());
+    look.lines = (r.height() + fm.lineSpacing() / 2) / fm.lineSpacing();
+    look.width = box->width();
+    QFont bold = QApplication::font("QMdiSubWindowTitleBar");
+    bold.setBold(true);
+    look.titleWidth = QFontMetrics(bold).horizontalAdvance(box->windowTitle());
+    look.screenWidth = box->screen()->availableGeometry().width();
+    return look;
+}
+
+BoxLook ShowAndLook(const std::function<void()>& show) {
+    BoxLook look;
+    AnswerBox(show, [&](QWidget* w) {
+        look = LookAt(w);
+        ClickButton(w, "OK");
+    });
+    return look;
+}
+
+TEST(MessageDlgTest, ALoneCarriageReturnShowsAsTwoLinesAndTheBoxIsAsWideAsThey) {
+    BoxLook look;
     BoxSeen seen = AnswerBox(
         [] {
             MessageDlg(W("Версия базы данных старше версии корректора или совпадает с ней.\rПрограмма будет закрыта."),
                        mtInformation, mbOK);
         },
-        [](QWidget* w) { ClickButton(w, "OK"); });
+        [&](QWidget* w) {
+            look = LookAt(w);
+            ClickButton(w, "OK");
+        });
     EXPECT_EQ(seen.text, U("Версия базы данных старше версии корректора или совпадает с ней.\nПрограмма будет закрыта."));
+    EXPECT_EQ(look.lines, 2) << "the first sentence does not wrap";
+}
+
+TEST(MessageDlgTest, ABoxHasRoomForItsTitleAndWrapsOnlyLinesWiderThanTheScreen) {
+    // The title bar holds the title beside an icon and its buttons.
+    const BoxLook ok = ShowAndLook([] { ShowMessage("ok"); });
+    EXPECT_EQ(ok.lines, 1);
+    EXPECT_GE(ok.width, ok.titleWidth + 100);
+
+    AnsiString wide;
+    while (int(wide.size()) * 4 < 2 * 800) wide += "word ";
+    const BoxLook wrapped = ShowAndLook([&] { ShowMessage(wide); });
+    EXPECT_GT(wrapped.lines, 1);
+    EXPECT_LE(wrapped.width, wrapped.screenWidth);
+    EXPECT_GT(wrapped.width, wrapped.screenWidth / 2);
 }
 
 TEST(ShowMessageTest, PlainBoxCaptionedWithTheTitleAndCentred) {
