@@ -173,7 +173,6 @@ TEST_F(OptionsTest, BinaryValuesComeBackByteForByteAfterACorrection) {
             return hex;
         }() + "');\n");
     ASSERT_EQ(Table(p)[3], expected[3]) << "the fixture holds the NUL bytes";
-    Connect(p);
     ModalAnswerer boxes({"&No"});
     form->Button7.Click();
     ASSERT_EQ(boxes.Seen().size(), 1u);

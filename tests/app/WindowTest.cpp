@@ -363,8 +363,11 @@ TEST_F(WaitCursor, WhileACorrectionRunsNormalOverItsQuestionNoneAfterwards) {
     QTimer::singleShot(0, form.get(), [this] { during.push_back(Cursor()); });
     EXPECT_EQ(Click(form->Button7), (std::vector<std::string>{"box:normal", "after:none"}));
     EXPECT_EQ(during, std::vector<std::string>{"wait"});
-    // A probe that cannot connect: its error box, then the normal cursor.
-    form->Edit2.SetText("wrong");
+    // A record that fails: its error box, then the normal cursor.
+    testdb::isql(path, "update Options set Value_ = '02.00.02.01' where VarName = 'DBVersion';\n"
+                       "create exception no_record 'refused';\nset term ^;\n"
+                       "create trigger opt_refuse for Options before insert as begin exception no_record; end^\n"
+                       "set term ;^\ncommit;\n");
     Application->RunIdleUpdates();
     EXPECT_EQ(Click(form->Button7), (std::vector<std::string>{"box:none", "after:none"}));
 }
