@@ -1,6 +1,7 @@
-// Times one correction on a database: `bench_correction <runner|command> <connection string> <user> <password>`.
+// Times one correction on a database: `bench_correction <runner|command|probe|attach> <connection string> <user> <password>`.
 //   runner:  connect, then script 1 and script 3 through the runner
 //   command: connect, then the whole correction command (probe, scripts, record), answering No
+//   probe:   connect, then the version probe alone (table Options into the settings list)
 // Prints "seconds=<wall time> peak_kib=<peak resident memory>".
 #include "Application.h"
 #include "PeakMemory.h"
@@ -12,9 +13,13 @@
 #include <fstream>
 #include <string>
 
+struct TForm1TestAccess {
+    static AnsiString ReadDBVersion(TForm1& f) { return f.ReadDBVersion(); }
+};
+
 int main(int argc, char** argv) {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: %s runner|command|attach <connection string> <user> <password>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s runner|command|probe|attach <connection string> <user> <password>\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
@@ -36,6 +41,8 @@ int main(int argc, char** argv) {
             form.Conn.Execute();
             form.Conn.Execute();
         }
+    } else if (mode == "probe") {
+        TForm1TestAccess::ReadDBVersion(form);
     } else if (mode == "runner") {
         form.RunScript(1);
         form.RunScript(3);

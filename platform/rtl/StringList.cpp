@@ -1,16 +1,63 @@
 #include "StringList.h"
 
+#include "Cp1251.h"
+
+namespace {
+
+// The name of a name=value line; false when the line holds no "=".
+bool NameOf(std::string_view line, std::string_view& name) {
+    const size_t eq = line.find('=');
+    if (eq == std::string_view::npos) return false;
+    name = line.substr(0, eq);
+    return true;
+}
+
+AnsiString LowerCase(std::string_view s) {
+    AnsiString lower(s);
+    for (char& c : lower) c = static_cast<char>(AnsiLowerByte(static_cast<unsigned char>(c)));
+    return lower;
+}
+
+}  // namespace
+
 int TStringList::Add(AnsiString s, intptr_t object) {
     lines_.push_back({std::move(s), object});
+    if (indexed_) IndexLine(Count() - 1);
     return Count() - 1;
 }
 
 void TStringList::AddStrings(const TStringList& other) {
     lines_.insert(lines_.end(), other.lines_.begin(), other.lines_.end());
+    DropIndex();
+}
+
+void TStringList::Put(int i, AnsiString s) {
+    Line& line = lines_.at(i);
+    std::string_view before, after;
+    const bool keepsName = NameOf(line.text, before) == NameOf(s, after) && AnsiSameText(before, after);
+    line.text = std::move(s);
+    if (!keepsName) DropIndex();
+}
+
+void TStringList::Clear() {
+    lines_.clear();
+    DropIndex();
+}
+
+void TStringList::Delete(int i) {
+    lines_.at(i);  // range check
+    lines_.erase(lines_.begin() + i);
+    DropIndex();
+}
+
+void TStringList::IndexLine(int i) const {
+    std::string_view name;
+    if (NameOf(lines_[i].text, name)) firstByName_.emplace(LowerCase(name), i);
 }
 
 void TStringList::SetText(std::string_view text) {
     lines_.clear();
+    DropIndex();
     size_t nul = text.find('\0');
     if (nul != std::string_view::npos) text = text.substr(0, nul);
     size_t i = 0;
@@ -49,10 +96,11 @@ AnsiString TStringList::ValueFromIndex(int i) const {
 }
 
 int TStringList::IndexOfName(std::string_view name) const {
-    for (int i = 0; i < Count(); ++i) {
-        const AnsiString& s = lines_[i].text;
-        size_t eq = s.find('=');
-        if (eq != AnsiString::npos && AnsiSameText(std::string_view(s).substr(0, eq), name)) return i;
+    if (!indexed_) {
+        firstByName_.clear();
+        for (int i = 0; i < Count(); ++i) IndexLine(i);
+        indexed_ = true;
     }
-    return -1;
+    const auto it = firstByName_.find(LowerCase(name));
+    return it == firstByName_.end() ? -1 : it->second;
 }

@@ -4,23 +4,21 @@
 #include "AnsiString.h"
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 class TStringList {
 public:
     int Count() const { return static_cast<int>(lines_.size()); }
     const AnsiString& operator[](int i) const { return lines_.at(i).text; }
-    void Put(int i, AnsiString s) { lines_.at(i).text = std::move(s); }
+    void Put(int i, AnsiString s);
     intptr_t Objects(int i) const { return lines_.at(i).object; }
     void PutObject(int i, intptr_t o) { lines_.at(i).object = o; }
 
     int Add(AnsiString s, intptr_t object = 0);
     void AddStrings(const TStringList& other);
-    void Clear() { lines_.clear(); }
-    void Delete(int i) {
-        lines_.at(i);  // range check
-        lines_.erase(lines_.begin() + i);
-    }
+    void Clear();
+    void Delete(int i);
 
     // Lines split at CR, LF or CR LF; a break at the very end adds no empty
     // line; a NUL byte ends the text.
@@ -40,5 +38,13 @@ private:
         AnsiString text;
         intptr_t object = 0;
     };
+    // The first line of each name, by the name in lower case; built when
+    // first asked for, kept up to date by Add and by a Put that keeps the
+    // name, dropped by every other change.
+    void IndexLine(int i) const;
+    void DropIndex() const { indexed_ = false; }
+
     std::vector<Line> lines_;
+    mutable std::unordered_map<AnsiString, int> firstByName_;
+    mutable bool indexed_ = false;
 };

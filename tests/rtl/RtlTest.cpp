@@ -47,6 +47,34 @@ TEST(StringList, TextEndsEveryLineWithCrLfAndNamesIgnoreCase) {
     EXPECT_EQ(l.Objects(1), 1);
 }
 
+TEST(StringList, NameLookupStaysTheFirstMatchThroughEveryChange) {
+    TStringList l;
+    l.Add("a=1");
+    l.Add("plain");
+    l.Add("A=2");
+    l.Add(W("Я=3"));
+    EXPECT_EQ(l.IndexOfName("a"), 0);
+    EXPECT_EQ(l.IndexOfName(W("я")), 3);
+    l.Put(0, "A=changed");  // the same name, case aside
+    EXPECT_EQ(l.IndexOfName("a"), 0);
+    l.Put(0, "b=renamed");  // the next line of the old name becomes the first
+    EXPECT_EQ(l.IndexOfName("a"), 2);
+    EXPECT_EQ(l.IndexOfName("B"), 0);
+    l.Delete(0);
+    EXPECT_EQ(l.IndexOfName("a"), 1);
+    EXPECT_EQ(l.IndexOfName("b"), -1);
+    l.Put(0, "plain=now named");
+    EXPECT_EQ(l.IndexOfName("PLAIN"), 0);
+    l.Add("late=x");
+    EXPECT_EQ(l.IndexOfName("late"), 3);
+    l.Add("LATE=y");
+    EXPECT_EQ(l.IndexOfName("late"), 3) << "a later line of the same name is not the first";
+    l.SetText("x=1\r\nlate=2");
+    EXPECT_EQ(l.IndexOfName("late"), 1);
+    l.Clear();
+    EXPECT_EQ(l.IndexOfName("late"), -1);
+}
+
 TEST(Text, BlanksAreCodesUpTo32) {
     EXPECT_TRUE(IsBlank(""));
     EXPECT_TRUE(IsBlank(std::string(" \t\r\n\x01\0", 6)));
