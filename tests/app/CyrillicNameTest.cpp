@@ -55,7 +55,7 @@ TEST_F(CyrillicNameTest, TheDatabaseOpensForTheWindowTheProbeAndTheRecordAndTheL
     ModalAnswerer boxes({"&No"});
     form->Button7.Click();
     ASSERT_EQ(boxes.Seen().size(), 1u);
-    EXPECT_EQ(boxes.Seen()[0].text, QString::fromUtf8("Коррекция базы данных проведена успешно.\nЗакрыть программу?"));
+    EXPECT_EQ(boxes.Seen()[0].text.toStdString(), "Коррекция базы данных проведена успешно.\nЗакрыть программу?");
     EXPECT_EQ(Log().back(), W("ОК."));
     EXPECT_EQ(Scalar(W(path), "select Value_ from Options where VarName = 'DBVersion'"), "02.00.05.01");
 }
@@ -67,8 +67,8 @@ TEST_F(CyrillicNameTest, TheUntouchedPatternReachesTheServerOrTheNetwork) {
     form->Edit3.SetText(W(testdb::connString("<Полный_путь_к_БД>")));
     auto boxes = ClickConnect();
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, QString::fromUtf8("I/O error during \"open\" operation for file \"<Полный_путь_к_БД>\"\n"
-                                               "Error while trying to open file\nNo such file or directory."));
+    EXPECT_EQ(boxes[0].text.toStdString(), "I/O error during \"open\" operation for file \"<Полный_путь_к_БД>\"\n"
+                                           "Error while trying to open file\nNo such file or directory.");
     // Untouched, on the default port: whatever answers there, the name itself passes.
     Show();
     form->Edit2.SetText(testdb::server().password);
