@@ -3,9 +3,18 @@
 #include "Application.h"
 #include "Dialogs.h"
 #include "FbClient.h"
+#include "LibraryText.h"
 #include "Unit1.h"
 
+#include <clocale>
+
+// The client library could read no letter beyond ASCII in a database name.
+void ReadTextAsUtf8UnderPlainLocale() {
+    if (LibraryCharset() == "ANSI_X3.4-1968") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
 int RunProgram(TApplication& app) {
+    ReadTextAsUtf8UnderPlainLocale();
     app.SetTitle("Tarvel");
     std::unique_ptr<TForm1> form;
     try {

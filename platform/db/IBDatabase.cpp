@@ -2,6 +2,7 @@
 
 #include "FbClient.h"
 #include "IBError.h"
+#include "LibraryText.h"
 
 #include <algorithm>
 
@@ -62,9 +63,14 @@ void TIBDatabase::Open() {
     if (Connected()) return;
     if (DatabaseName.empty()) throw EIBClientError(ibmsg::DatabaseNameMissing);
     const AnsiString dpb = BuildDPB(Params);
-    if (DatabaseName.size() > 32767) throw EIBClientError("The database name is too long");
+    // The library reads the name in the locale's character set, not as typed.
+    const auto name = ToLibraryText(DatabaseName);
+    if (!name)
+        throw EIBClientError("The database name holds a character that the locale's character set " +
+                             LibraryCharset() + " cannot express");
+    if (name->size() > 32767) throw EIBClientError("The database name is too long");
     ISC_STATUS_ARRAY status;
-    Fb().isc_attach_database(status, static_cast<short>(DatabaseName.size()), DatabaseName.c_str(), &handle_,
+    Fb().isc_attach_database(status, static_cast<short>(name->size()), name->c_str(), &handle_,
                              static_cast<short>(dpb.size()), dpb.data());
     if (status[0] == 1 && status[1]) {
         handle_ = 0;

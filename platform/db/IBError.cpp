@@ -1,5 +1,6 @@
 #include "IBError.h"
 #include "FbClient.h"
+#include "LibraryText.h"
 
 AnsiString StatusMessage(const ISC_STATUS* status) {
     AnsiString message;
@@ -7,7 +8,7 @@ AnsiString StatusMessage(const ISC_STATUS* status) {
     char buf[1024];
     while (Fb().fb_interpret(buf, sizeof buf, &p) > 0) {
         if (!message.empty()) message += "\r\n";
-        message += buf;
+        message += FromLibraryText(buf);
     }
     if (!message.empty() && message.back() == '.') message.pop_back();
     return message;

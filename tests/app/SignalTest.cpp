@@ -65,10 +65,14 @@ std::optional<int> WaitFor(pid_t pid, std::chrono::milliseconds limit) {
     }
 }
 
+// Asks the process to end, and kills it when it has not within 2 s.
 void Stop(pid_t& pid) {
     if (pid <= 0) return;
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    kill(pid, SIGTERM);
+    if (!WaitFor(pid, std::chrono::seconds(2))) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     pid = -1;
 }
 

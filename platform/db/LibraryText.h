@@ -1,0 +1,17 @@
+// Text that passes to and from the client library, which reads and writes it
+// in the character set of the process's locale (LC_CTYPE); the program's text
+// is Windows-1251.
+#pragma once
+
+#include "AnsiString.h"
+
+#include <optional>
+#include <string_view>
+
+// The text in the locale's character set; nothing when that set has no place
+// for one of its characters.
+std::optional<std::string> ToLibraryText(std::string_view ansi);
+// The library's text in Windows-1251; what that code page lacks becomes "?".
+AnsiString FromLibraryText(std::string_view text);
+// The locale's character set, as the library sees it ("UTF-8", "ANSI_X3.4-1968").
+std::string LibraryCharset();
