@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "XSession.h"
 
 #include <QComboBox>
 #include <QCursor>
@@ -413,24 +414,10 @@ TEST_F(WaitCursor, WhileTheConsoleWaitsForTheServer) {
 class WindowManagerDisplay {
 public:
     WindowManagerDisplay() {
-        for (int n = 140 + getpid() % 50; n < 260 && !started_; ++n) {
-            if (QFile::exists(QString("/tmp/.X11-unix/X%1").arg(n)) || QFile::exists(QString("/tmp/.X%1-lock").arg(n)))
-                continue;
-            name_ = QString(":%1").arg(n);
-            xvfb_.start("Xvfb", {name_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-            if (!xvfb_.waitForStarted(5000)) return;
-            started_ = Poll([this] { return xvfb_.state() == QProcess::Running && Run("xdpyinfo", {}).ok; });
-            if (!started_) Stop(xvfb_);
-        }
-        if (!started_) return;
-        wm_.setProcessEnvironment(Env());
-        wm_.start("openbox", {"--sm-disable"});
-        managed_ = wm_.waitForStarted(5000) &&
-                   Poll([this] { return Run("xprop", {"-root", "_NET_SUPPORTING_WM_CHECK"}).out.contains("window id"); });
-    }
-    ~WindowManagerDisplay() {
-        Stop(wm_);
-        Stop(xvfb_);
+        const auto result = session_.Start();
+        started_ = result != xtest::XSession::NoXServer;
+        managed_ = result == xtest::XSession::Started;
+        name_ = QString::fromStdString(session_.display);
     }
     bool Started() const { return started_; }
     bool Managed() const { return managed_; }
@@ -467,16 +454,8 @@ public:
     }
 
 private:
-    static void Stop(QProcess& p) {
-        if (p.state() == QProcess::NotRunning) return;
-        p.terminate();
-        if (!p.waitForFinished(3000)) {
-            p.kill();
-            p.waitForFinished();
-        }
-    }
+    xtest::XSession session_;
     QString name_;
-    QProcess xvfb_, wm_;
     bool started_ = false, managed_ = false;
 };
 
