@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "OwnServer.h"
 #include "Resources.h"
+#include "XSession.h"
 
 #include <QTimer>
 
@@ -22,21 +23,10 @@ const char* kPrefixHex = "CFF0E8EDFFF2FBE520ECE5F0FB3A20";  // "Принятые
 // The number of lines of each script: the progress maximum tells which one runs.
 constexpr int kLines[] = {0, 266, 78, 4};
 
-std::string Run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    return out;
-}
-
 // The structure as isql extracts it, one sorted line each, with the names
 // that the server numbers itself made alike.
 std::vector<std::string> Structure(const std::string& conn) {
-    const std::string text = Run("isql-fb -x -user '" + testdb::server().user + "' -password '" +
+    const std::string text = xtest::Capture("isql-fb -x -user '" + testdb::server().user + "' -password '" +
                                  testdb::server().password + "' '" + conn + "' 2>&1");
     static const std::regex numbered(R"((INTEG_|RDB\$[A-Z]*)[0-9]+)");
     std::vector<std::string> lines;

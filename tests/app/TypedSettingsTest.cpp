@@ -1,6 +1,7 @@
 // What the user types into the connection fields, and what the window does
 // around a correction.
 #include "AppFixture.h"
+#include "XSession.h"
 
 #include <QClipboard>
 #include <QTest>
@@ -145,13 +146,7 @@ TEST_F(TypedSettingsTest, TheInitialPasswordLeavesTheEnvironment) {
     EXPECT_EQ(form->Edit2.Text(), "from-env-pw");
     EXPECT_EQ(std::getenv("ISC_PASSWORD"), nullptr);
     // A process started now does not inherit it.
-    std::string env;
-    if (FILE* p = popen("env", "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) env.append(buf, n);
-        pclose(p);
-    }
+    const std::string env = xtest::Capture("env");
     EXPECT_EQ(env.find("ISC_PASSWORD"), std::string::npos);
     EXPECT_EQ(env.find("from-env-pw"), std::string::npos);
 }
