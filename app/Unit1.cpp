@@ -80,8 +80,16 @@ AnsiString FailureMessage(const std::exception_ptr& failure) {
     }
 }
 
-// True when the connection is gone; `failure` becomes the failure that says so.
+// True when a statement's failure means the connection is gone. The client
+// library may report a lost connection as the previous statement's error, so
+// the connection itself is asked; `failure` then becomes what it answers.
 bool ConnectionLost(TIBDatabase& db, std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EIBError& e) {
+        if (IsConnectionLost(e.IBErrorCode())) return true;
+    } catch (...) {
+    }
     try {
         db.Ping();
         return false;
@@ -89,17 +97,6 @@ bool ConnectionLost(TIBDatabase& db, std::exception_ptr& failure) {
         if (!IsConnectionLost(e.IBErrorCode())) return false;
         failure = std::current_exception();
         return true;
-    }
-}
-
-// Inside a catch block: the failure being handled means the connection is gone.
-bool CurrentFailureIsConnectionLoss() {
-    try {
-        throw;
-    } catch (const EIBError& e) {
-        return IsConnectionLost(e.IBErrorCode());
-    } catch (...) {
-        return false;
     }
 }
 
@@ -457,10 +454,8 @@ void TForm1::RunScript(int N) {
             }
         } catch (...) {
             failed.push_back(I);
-            // The client library may report a lost connection as the previous
-            // statement's error: the connection itself tells.
             std::exception_ptr failure = std::current_exception();
-            const bool lost = CurrentFailureIsConnectionLoss() || ConnectionLost(IBDatabase1, failure);
+            const bool lost = ConnectionLost(IBDatabase1, failure);
             Memo1.Lines().Add("line " + IntToStr(I));
             Memo1.Lines().AddStrings(query.SQL());
             Memo1.Lines().Add(W("Ошибка! ") + FailureMessage(failure));
