@@ -3,14 +3,16 @@
 //   TDataSource DataSource1;             // DataSource1.SetDataSet(&IBQuery1)
 //   TDBGrid DBGrid1(ui.DBGrid1);         // DBGrid1.SetDataSource(&DataSource1)
 //
-// The grid shows one column per field, titled with its name, and one line per
-// row that the data set has fetched. Opening the data set fetches about a
-// screenful of rows; scrolling to the last line fetches the next screenful;
-// moving to the last row (Ctrl+End, End in a one-column grid, the scroll bar
-// dragged to its bottom) fetches every row that remains. Rows stay in the data
-// set's cache; closing the data set empties the grid. A failing fetch reaches
-// the default error box and stops further fetching until the data set opens
-// again.
+// The grid shows one column per field, titled with its name and as wide as
+// its type's values (within limits, never narrower than the title), and one
+// line per row that the data set has fetched. Opening the data set fetches
+// about a screenful of rows, as part of the opening: a failure there fails
+// the opening. Scrolling to the last line fetches the next screenful; moving
+// to the last row (Ctrl+End, End in a one-column grid, the scroll bar dragged
+// to its bottom) fetches every row that remains. Rows stay in the data set's
+// cache; closing the data set empties the grid. A later failing fetch, or
+// memory running out, reaches the default error box, keeps the rows fetched
+// so far and stops further fetching until the data set opens again.
 #pragma once
 
 #include "DataSet.h"

@@ -11,6 +11,10 @@
 #include <filesystem>
 #include <fstream>
 
+#include <chrono>
+#include <csignal>
+#include <thread>
+
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -356,6 +360,17 @@ TEST_F(ConsoleTest, TextBlobsAreReadWhereDrawnByTheirBeginningUntilTheTransactio
     EXPECT_EQ(Cell(100, 2), "(BLOB)");
 }
 
+TEST_F(ConsoleTest, RowsTakeWhatTheirValuesHoldNotTheDeclaredWidth) {
+    ASSERT_TRUE(Open("select i, cast(s as varchar(8000)) as s from t order by i").empty());
+    Grid()->setFocus();
+    QTest::keyClick(Grid(), Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(form->IBQuery1.RecordCount(), 200);
+    EXPECT_EQ(Cell(199, 1), "row 200");
+    // One block of 1000 rows for 200 short values; at their declared width they took 1.6 MB.
+    EXPECT_LT(form->IBQuery1.CacheBytes(), 32u * 1024);
+}
+
 // --- Running out of memory while fetching ---
 
 // The test runs again in a child process that limits its own address space
@@ -369,13 +384,25 @@ TEST_F(ConsoleTest, RunningOutOfMemoryWhileFetchingIsAFailureNotACrash) {
         std::vector<std::string> env;
         for (char** e = environ; *e; ++e) env.emplace_back(*e);
         env.emplace_back("OMBRIX_TEST_MEMORY_LIMITED=1");
+        // One malloc arena: threads of their own would each take 64 MB of the limit.
+        env.emplace_back("MALLOC_ARENA_MAX=1");
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
         pid_t pid = 0;
         ASSERT_EQ(posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        pid_t done = 0;
+        for (int tenths = 0; tenths < 1200 && done == 0; ++tenths) {
+            done = waitpid(pid, &status, WNOHANG);
+            if (done == 0) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (done == 0) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            FAIL() << "the child hung";
+        }
+        ASSERT_EQ(done, pid);
         ASSERT_FALSE(WIFSIGNALED(status)) << "the child died of signal " << WTERMSIG(status);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's checks failed (see its output)";
         return;
