@@ -43,6 +43,10 @@ struct Road {
     std::vector<int> scripts;
     // The index of the first line of the first script still to run.
     int resumeAt = 0;
+    // What the database holds of the road's progress, as far as it is known:
+    // the generators that stand for points, and whether Options has the version.
+    std::vector<RoadPoint> markers;
+    bool versionRecorded = false;
 
     // The index at which script `n` starts on this road.
     int FirstLine(int n) const { return !scripts.empty() && scripts.front() == n ? resumeAt : 0; }

@@ -342,6 +342,7 @@ AnsiString TForm1::ReadDBVersion() {
     Memo1.Lines().Add(W("Получение версии БД..."));
     AnsiString result;
     probedPoint_.reset();
+    probedMarkers_.clear();
     {
         PrivateConnection pc(connected_);
         try {
@@ -357,7 +358,8 @@ AnsiString TForm1::ReadDBVersion() {
             if (e.IBErrorCode() != kDynamicSqlError) throw;
             result = kVersionOldest;
         }
-        for (const RoadPoint& p : RoadMarkers(*pc.db, *pc.tr))
+        probedMarkers_ = RoadMarkers(*pc.db, *pc.tr);
+        for (const RoadPoint& p : probedMarkers_)
             if (!probedPoint_ || p.IsPast(*probedPoint_)) probedPoint_ = p;
     }
     Memo1.Lines().Add("OK.");
@@ -401,21 +403,27 @@ void TForm1::RecordRoadPoint(const RoadPoint& point) {
         TIBSQL sql;
         sql.SetDatabase(&IBDatabase1);
         sql.SetTransaction(&IBTransaction1);
-        RewriteOption(sql, "DBVersion", road_->version);
+        if (!road_->versionRecorded) RewriteOption(sql, "DBVersion", road_->version);
+        road_->versionRecorded = true;
         RewriteOption(sql, kRoadPointName, point.Text());
         inOptions = true;
     } catch (...) {
     }
     // Until table Options is committed the point is a generator of its own.
     try {
-        for (const RoadPoint& p : RoadMarkers(IBDatabase1, IBTransaction1))
-            if (inOptions || !(p == point)) DropRoadMarker(IBDatabase1, IBTransaction1, p);
-        if (!inOptions) {
+        std::vector<RoadPoint>& markers = road_->markers;
+        for (const RoadPoint& p : std::vector<RoadPoint>(markers))
+            if (inOptions || !(p == point)) {
+                DropRoadMarker(IBDatabase1, IBTransaction1, p);
+                markers.erase(std::find(markers.begin(), markers.end(), p));
+            }
+        if (!inOptions && markers.empty()) {
             TIBQuery ddl;
             ddl.SetDatabase(&IBDatabase1);
             ddl.SetTransaction(&IBTransaction1);
             ddl.SetSQLText("create generator " + point.MarkerName());
             ddl.ExecSQL();
+            markers.push_back(point);
         }
     } catch (...) {
     }
@@ -489,6 +497,7 @@ void TForm1::FixCommonExecute() {
     // on after the last one recorded.
     {
         road_ = RoadFor(V, probedPoint_);
+        road_->markers = probedMarkers_;
         struct EndOfRoad {
             std::optional<Road>& road;
             ~EndOfRoad() { road.reset(); }

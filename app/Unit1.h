@@ -100,8 +100,10 @@ private:
     // The settings that the window's connection was opened with; the probe
     // and the record reach the same database through them.
     ConnectionSettings connected_;
-    // The point of an interrupted correction, as the probe found it.
+    // The point of an interrupted correction, and the generators standing
+    // for points, as the probe found them.
     std::optional<RoadPoint> probedPoint_;
+    std::vector<RoadPoint> probedMarkers_;
     // The road under way while a correction runs its scripts.
     std::optional<Road> road_;
 };
