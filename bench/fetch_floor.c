@@ -3,28 +3,14 @@
  *   fetch_floor <connection string> <user> <password> <select> <first rows>
  * Prints: first_s (attach, prepare, execute and the first rows), last_s (the
  * remaining rows), rows, peak_kib (VmHWM). */
+#include "floor.h"
+
 #include <ibase.h>
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
-
-static double now(void) {
-    struct timespec t;
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (double)t.tv_sec + (double)t.tv_nsec / 1e9;
-}
-
-static long peak_kib(void) {
-    FILE* f = fopen("/proc/self/status", "r");
-    char line[256];
-    long kib = -1;
-    while (f && fgets(line, sizeof line, f))
-        if (strncmp(line, "VmHWM:", 6) == 0) kib = atol(line + 6);
-    if (f) fclose(f);
-    return kib;
-}
 
 static void check(const ISC_STATUS* st) {
     if (st[0] == 1 && st[1]) {
