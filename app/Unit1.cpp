@@ -155,6 +155,9 @@ public:
           button4_(f.Button4.Enabled()),
           button5_(f.Button5.Enabled()) {
         f_.correcting_ = true;
+        // Disabling the focused button would hand the focus on to the user
+        // name, selected for typing over; it waits for the run's end instead.
+        if (focus_) focus_->clearFocus();
         f_.FixCommon.SetEnabled(false);
         f_.Conn.SetEnabled(false);
         f_.Button4.SetEnabled(false);
@@ -172,7 +175,6 @@ public:
         f_.Button5.SetEnabled(button5_);
         f_.FixUpdate();
         f_.ConnUpdate();
-        // Disabling the focused button moved the focus on; it goes back.
         if (focus_ && focus_->isEnabled() && focus_->isVisible()) focus_->setFocus(Qt::OtherFocusReason);
     }
 

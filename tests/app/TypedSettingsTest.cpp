@@ -4,6 +4,8 @@
 #include "XSession.h"
 
 #include <QClipboard>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 
@@ -171,6 +173,32 @@ TEST_F(TypedSettingsTest, TheBoxesAfterARunSeeTheCommandsFreeAndTheFocusGoesBack
     EXPECT_EQ(captionDuringBox, QString::fromUtf8("Разъединить"));
     QApplication::processEvents();
     EXPECT_EQ(form->focusWidget(), form->Button7.widget()) << "not the user name";
+}
+
+TEST_F(TypedSettingsTest, DuringARunTheLogKeepsItsScrollBarsAndNoFieldTakesTheFocus) {
+    const std::string p = testdb::createDatabase("duringrun", {"tests/fixtures/v1.sql"});
+    Show();
+    Connect(p);
+    Application->RunIdleUpdates();
+    form->Button7.widget()->setFocus();
+    auto* log = qobject_cast<QPlainTextEdit*>(form->Memo1.widget());
+    ASSERT_TRUE(log);
+    int passes = 0, barsShown = 0;
+    QWidget* focusDuring = nullptr;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (form->ProgressBar1.Max() != 266 || form->ProgressBar1.Position() < 100) return;
+        ++passes;
+        if (log->verticalScrollBar()->isVisible() && log->horizontalScrollBar()->isVisible()) ++barsShown;
+        focusDuring = form->focusWidget();
+    });
+    during.start(0);
+    ModalAnswerer boxes({"&No"});
+    form->Button7.Click();
+    during.stop();
+    ASSERT_GT(passes, 0);
+    EXPECT_EQ(barsShown, passes);
+    EXPECT_NE(focusDuring, form->Edit1.widget()) << "the user name is not selected for typing over";
 }
 
 }  // namespace
