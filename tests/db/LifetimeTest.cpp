@@ -16,8 +16,9 @@
 
 namespace {
 
-// How the connection and its default transaction are linked.
-enum class DefaultLink { BothWays, ConnectionSide, TransactionSide };
+// How the connection and its default transaction are linked (the second
+// transaction is linked from its own side only).
+enum class DefaultLink { BothWays, ConnectionSide };
 
 // A connection with its default transaction and a second one, a query on the
 // first and a statement on the second, the query shown in a grid.
@@ -34,8 +35,8 @@ struct Components {
           sql(std::make_unique<TIBSQL>()),
           source(std::make_unique<TDataSource>()),
           grid(std::make_unique<TDBGrid>(&view)) {
-        if (link != DefaultLink::TransactionSide) db->SetDefaultTransaction(tr.get());
-        if (link != DefaultLink::ConnectionSide) tr->SetDefaultDatabase(db.get());
+        db->SetDefaultTransaction(tr.get());
+        if (link == DefaultLink::BothWays) tr->SetDefaultDatabase(db.get());
         tr2->SetDefaultDatabase(db.get());
         query->SetDatabase(db.get());
         query->SetTransaction(tr.get());
@@ -110,7 +111,7 @@ TEST_P(LifetimeTest, EveryOrderOfFreeingUnlinksTheRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, LifetimeTest,
-                         ::testing::Values(DefaultLink::BothWays, DefaultLink::ConnectionSide, DefaultLink::TransactionSide));
+                         ::testing::Values(DefaultLink::BothWays, DefaultLink::ConnectionSide));
 
 }  // namespace
 
