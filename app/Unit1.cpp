@@ -34,22 +34,33 @@ int PrerequisiteOf(int script, int statement) {
 
 // A connection and transaction of one probe or record.
 struct PrivateConnection {
-    // Declared transaction first, so the connection is freed first: that ends
-    // the transaction by its default action and detaches, reporting nothing.
-    std::unique_ptr<TIBTransaction> tr;
     std::unique_ptr<TIBDatabase> db;
+    std::unique_ptr<TIBTransaction> tr;
 
     explicit PrivateConnection(const ConnectionSettings& settings) {
         db = std::make_unique<TIBDatabase>();
         tr = std::make_unique<TIBTransaction>();
-        db->SetDefaultTransaction(tr.get());
-        tr->SetDefaultDatabase(db.get());
-        // A lock held by the window's own transaction would otherwise be waited for forever.
-        tr->Params.SetText("write\r\nconcurrency\r\nwait\r\nlock_timeout=10");
-        settings.ApplyTo(*db);
-        db->LoginPrompt = false;
-        db->Open();
-        tr->SetActive(true);
+        try {
+            db->SetDefaultTransaction(tr.get());
+            tr->SetDefaultDatabase(db.get());
+            // A lock held by the window's own transaction would otherwise be waited for forever.
+            tr->Params.SetText("write\r\nconcurrency\r\nwait\r\nlock_timeout=10");
+            settings.ApplyTo(*db);
+            db->LoginPrompt = false;
+            db->Open();
+            tr->SetActive(true);
+        } catch (...) {
+            Release();
+            throw;
+        }
+    }
+    ~PrivateConnection() { Release(); }
+
+    // The connection goes first: that ends the transaction by its default
+    // action and detaches, reporting nothing.
+    void Release() noexcept {
+        db.reset();
+        tr.reset();
     }
 };
 

@@ -91,7 +91,6 @@ public:
     TIBDatabase IBDatabase1;
     TIBTransaction IBTransaction1;
     TIBQuery IBQuery1;
-    // After the query: it unlinks the query before the query goes.
     TDataSource DataSource1;
 
 private:

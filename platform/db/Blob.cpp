@@ -2,7 +2,7 @@
 
 #include "FbClient.h"
 #include "IBDatabase.h"
-#include "IBError.h"
+#include "Status.h"
 
 #include <algorithm>
 
@@ -10,16 +10,19 @@ namespace {
 
 class BlobHandle {
 public:
+    BlobHandle() = default;
     ~BlobHandle() {
         if (h) {
-            ISC_STATUS_ARRAY st;
+            Status st;
             Fb().isc_cancel_blob(st, &h);
         }
     }
+    BlobHandle(const BlobHandle&) = delete;
+    BlobHandle& operator=(const BlobHandle&) = delete;
     void Close() {
-        ISC_STATUS_ARRAY st;
+        Status st;
         Fb().isc_close_blob(st, &h);
-        CheckStatus(st);
+        st.Check();
         h = 0;
     }
     isc_blob_handle h = 0;
@@ -28,11 +31,11 @@ public:
 }  // namespace
 
 AnsiString ReadBlob(TIBDatabase& db, TIBTransaction& tr, const ISC_QUAD& id, size_t limit) {
-    ISC_STATUS_ARRAY st;
+    Status st;
     BlobHandle blob;
     ISC_QUAD quad = id;
     Fb().isc_open_blob2(st, db.Handle(), tr.Handle(), &blob.h, &quad, 0, nullptr);
-    CheckStatus(st);
+    st.Check();
     AnsiString out;
     char buf[32768];
     while (out.size() < limit) {
@@ -40,7 +43,7 @@ AnsiString ReadBlob(TIBDatabase& db, TIBTransaction& tr, const ISC_QUAD& id, siz
         const auto want = static_cast<unsigned short>(std::min(sizeof buf, limit - out.size()));
         const ISC_STATUS r = Fb().isc_get_segment(st, &blob.h, &got, want, buf);
         if (r == isc_segstr_eof) break;
-        if (r != 0 && r != isc_segment) CheckStatus(st);
+        if (r != 0 && r != isc_segment) st.Check();
         out.append(buf, got);
     }
     blob.Close();
@@ -48,15 +51,15 @@ AnsiString ReadBlob(TIBDatabase& db, TIBTransaction& tr, const ISC_QUAD& id, siz
 }
 
 ISC_QUAD WriteBlob(TIBDatabase& db, TIBTransaction& tr, std::string_view bytes) {
-    ISC_STATUS_ARRAY st;
+    Status st;
     BlobHandle blob;
     ISC_QUAD id{};
     Fb().isc_create_blob2(st, db.Handle(), tr.Handle(), &blob.h, &id, 0, nullptr);
-    CheckStatus(st);
+    st.Check();
     for (size_t pos = 0; pos < bytes.size();) {
         const size_t n = std::min<size_t>(bytes.size() - pos, 32768);
         Fb().isc_put_segment(st, &blob.h, static_cast<unsigned short>(n), bytes.data() + pos);
-        CheckStatus(st);
+        st.Check();
         pos += n;
     }
     blob.Close();

@@ -1,4 +1,5 @@
 #include "FbClient.h"
+#include "Status.h"
 
 #include <cstdlib>
 #include <dlfcn.h>
@@ -33,7 +34,7 @@ FbClient Load() {
     OMBRIX_FB_OPTIONAL_FUNCTIONS(OMBRIX_FB_LOAD_OPTIONAL)
 #undef OMBRIX_FB_LOAD_OPTIONAL
     if (fb.fb_shutdown_callback) {
-        ISC_STATUS_ARRAY status;
+        Status status;
         fb.fb_shutdown_callback(status, RefuseSignalShutdown, fb_shut_confirmation, nullptr);
     }
     return fb;  // the library stays loaded for the life of the program

@@ -1,10 +1,11 @@
 #include "IBDatabase.h"
 
 #include "FbClient.h"
-#include "IBError.h"
 #include "LibraryText.h"
+#include "Status.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,16 @@ struct TransactionBlock {
     long tpbLength;
     const char* tpb;
 };
+
+template <class T>
+bool Contains(const std::vector<T*>& v, T* x) {
+    return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+template <class T>
+void Add(std::vector<T*>& v, T* x) {
+    if (!Contains(v, x)) v.push_back(x);
+}
 
 template <class T>
 void Erase(std::vector<T*>& v, T* x) {
@@ -30,13 +41,14 @@ TIBDatabase::~TIBDatabase() {
     } catch (...) {
     }
     // Whatever the detach said, the handle goes with the component.
-    for (auto* t : transactions_) t->SetDefaultDatabase(nullptr);
+    for (auto* c : std::exchange(clients_, {})) c->DatabaseFreed();
+    for (auto* t : std::exchange(transactions_, {})) t->database_ = nullptr;
+    defaultTransaction_ = nullptr;
 }
 
 void TIBDatabase::SetDefaultTransaction(TIBTransaction* t) {
+    if (t) t->SetDefaultDatabase(this);
     defaultTransaction_ = t;
-    if (t && std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end())
-        transactions_.push_back(t);
 }
 
 AnsiString TIBDatabase::BuildDPB(const TStringList& params) {
@@ -69,18 +81,18 @@ void TIBDatabase::Open() {
         throw EIBClientError("The database name holds a character that the locale's character set " +
                              LibraryCharset() + " cannot express");
     if (name->size() > 32767) throw EIBClientError("The database name is too long");
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_attach_database(status, static_cast<short>(name->size()), name->c_str(), &handle_,
                              static_cast<short>(dpb.size()), dpb.data());
-    if (status[0] == 1 && status[1]) {
+    if (status.Failed()) {
         handle_ = 0;
-        RaiseStatus(status);
+        status.Raise();
     }
     try {
         const int dialect = ReadDatabaseDialect();
         if (dialect < SQLDialect) SQLDialect = dialect;
     } catch (...) {
-        ISC_STATUS_ARRAY ignored;
+        Status ignored;
         Fb().isc_detach_database(ignored, &handle_);
         handle_ = 0;
         throw;
@@ -96,9 +108,9 @@ void TIBDatabase::Ping() {
 int TIBDatabase::ReadDatabaseDialect() {
     const char items[] = {isc_info_db_sql_dialect, isc_info_end};
     char buf[64] = {};
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_database_info(status, &handle_, sizeof items, items, sizeof buf, buf);
-    CheckStatus(status);
+    status.Check();
     for (size_t p = 0; p + 3 <= sizeof buf && buf[p] != isc_info_end;) {
         const char item = buf[p];
         const int len = static_cast<int>(Fb().isc_vax_integer(buf + p + 1, 2));
@@ -112,41 +124,39 @@ int TIBDatabase::ReadDatabaseDialect() {
 
 void TIBDatabase::Close() {
     if (!Connected()) return;
-    for (auto* c : std::vector<TIBDatabaseClient*>(clients_)) c->DatabaseClosing();
+    // A client that another one's closing has unlinked is passed over.
+    for (auto* c : std::vector<TIBDatabaseClient*>(clients_))
+        if (Contains(clients_, c)) c->DatabaseClosing();
     for (auto* t : transactions_)
         if (t->Active()) t->EndSilently();
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_detach_database(status, &handle_);
-    if (status[0] == 1 && status[1]) {
-        // A connection the server has dropped can't be detached cleanly; its
-        // handle is of no further use, so it counts as closed.
-        if (IsConnectionLost(static_cast<long>(status[1]))) {
-            handle_ = 0;
-            return;
-        }
-        RaiseStatus(status);
-    }
+    // A connection the server has dropped can't be detached cleanly; its
+    // handle is of no further use, so it counts as closed.
+    if (status.Failed() && !status.ConnectionLost()) status.Raise();
     handle_ = 0;
 }
 
-void TIBDatabase::AddTransaction(TIBTransaction* t) {
-    if (std::find(transactions_.begin(), transactions_.end(), t) == transactions_.end()) transactions_.push_back(t);
-}
+void TIBDatabase::AddTransaction(TIBTransaction* t) { Add(transactions_, t); }
 
 void TIBDatabase::RemoveTransaction(TIBTransaction* t) {
     Erase(transactions_, t);
     if (defaultTransaction_ == t) defaultTransaction_ = nullptr;
 }
 
-void TIBDatabase::AddClient(TIBDatabaseClient* c) { clients_.push_back(c); }
+void TIBDatabase::AddClient(TIBDatabaseClient* c) { Add(clients_, c); }
 void TIBDatabase::RemoveClient(TIBDatabaseClient* c) { Erase(clients_, c); }
 
 // --- TIBTransaction ---
 
 TIBTransaction::~TIBTransaction() {
     if (Active()) EndSilently();
-    if (database_) database_->RemoveTransaction(this);
+    for (auto* c : std::exchange(clients_, {})) c->TransactionFreed();
+    SetDefaultDatabase(nullptr);
 }
+
+void TIBTransaction::AddClient(TIBTransactionClient* c) { Add(clients_, c); }
+void TIBTransaction::RemoveClient(TIBTransactionClient* c) { Erase(clients_, c); }
 
 void TIBTransaction::SetDefaultDatabase(TIBDatabase* db) {
     if (database_ == db) return;
@@ -204,11 +214,11 @@ void TIBTransaction::StartTransaction() {
     if (Active()) throw EIBClientError("Transaction is active");
     const AnsiString tpb = BuildTPB(Params);
     TransactionBlock teb{database_->Handle(), static_cast<long>(tpb.size()), tpb.empty() ? nullptr : tpb.data()};
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_start_multiple(status, &handle_, 1, &teb);
-    if (status[0] == 1 && status[1]) {
+    if (status.Failed()) {
         handle_ = 0;
-        RaiseStatus(status);
+        status.Raise();
     }
 }
 
@@ -218,33 +228,33 @@ void TIBTransaction::CheckActive() const {
 
 void TIBTransaction::Commit() {
     CheckActive();
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_commit_transaction(status, &handle_);
-    CheckStatus(status);
+    status.Check();
     handle_ = 0;
 }
 
 void TIBTransaction::CommitRetaining() {
     CheckActive();
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_commit_retaining(status, &handle_);
-    CheckStatus(status);
+    status.Check();
 }
 
 void TIBTransaction::Rollback() {
     CheckActive();
-    ISC_STATUS_ARRAY status;
+    Status status;
     Fb().isc_rollback_transaction(status, &handle_);
-    CheckStatus(status);
+    status.Check();
     handle_ = 0;
 }
 
 void TIBTransaction::EndSilently() noexcept {
     if (!Active()) return;
-    ISC_STATUS_ARRAY status;
+    Status status;
     if (DefaultAction == TACommit || DefaultAction == TACommitRetaining) {
         Fb().isc_commit_transaction(status, &handle_);
-        if (!(status[0] == 1 && status[1])) {
+        if (!status.Failed()) {
             handle_ = 0;
             return;
         }

@@ -11,19 +11,38 @@
 
 class TIBTransaction;
 
-// What a connection closes before it ends its transactions (open queries).
+// What a connection tells the queries and statements given it.
 class TIBDatabaseClient {
 public:
+    // Before the connection ends its transactions and detaches.
     virtual void DatabaseClosing() = 0;
+    // The connection is being freed: the link to it goes.
+    virtual void DatabaseFreed() = 0;
 
 protected:
     ~TIBDatabaseClient() = default;
 };
 
+// What a transaction tells the queries and statements that run in it.
+class TIBTransactionClient {
+public:
+    // The transaction is being freed: the link to it goes.
+    virtual void TransactionFreed() = 0;
+
+protected:
+    ~TIBTransactionClient() = default;
+};
+
+// Each link between the components has one side that sets it and keeps both
+// ends in step: a transaction its DefaultDatabase, a query or statement its
+// Database and Transaction. Freeing either end drops the link at the other.
+
 class TIBDatabase {
 public:
     TIBDatabase();  // loads the client library on first use
-    ~TIBDatabase();  // closes, reporting nothing
+    // Closes, reporting nothing; its transactions, queries and statements
+    // are left without a database.
+    ~TIBDatabase();
     TIBDatabase(const TIBDatabase&) = delete;
     TIBDatabase& operator=(const TIBDatabase&) = delete;
 
@@ -34,6 +53,8 @@ public:
     std::function<void()> AfterConnect;
 
     TIBTransaction* DefaultTransaction() const { return defaultTransaction_; }
+    // Also makes this the transaction's DefaultDatabase: the default
+    // transaction is always one of the connection's own.
     void SetDefaultTransaction(TIBTransaction* t);
 
     bool Connected() const { return handle_ != 0; }
@@ -51,12 +72,15 @@ public:
     // The parameter block for Params; throws EIBClientError for a value over 255 bytes.
     static AnsiString BuildDPB(const TStringList& params);
 
+private:
+    // The links' other ends, kept by the side that sets them.
+    friend class TIBTransaction;
+    friend class TIBStatementBase;
     void AddTransaction(TIBTransaction* t);
     void RemoveTransaction(TIBTransaction* t);
     void AddClient(TIBDatabaseClient* c);
     void RemoveClient(TIBDatabaseClient* c);
 
-private:
     int ReadDatabaseDialect();
 
     isc_db_handle handle_ = 0;
@@ -70,7 +94,9 @@ enum TTransactionAction { TARollback, TACommit, TARollbackRetaining, TACommitRet
 class TIBTransaction {
 public:
     TIBTransaction() = default;
-    ~TIBTransaction();  // ends an active transaction by its default action, silently
+    // Ends an active transaction by its default action, silently; its
+    // queries and statements are left without a transaction.
+    ~TIBTransaction();
     TIBTransaction(const TIBTransaction&) = delete;
     TIBTransaction& operator=(const TIBTransaction&) = delete;
 
@@ -101,8 +127,13 @@ public:
     static AnsiString BuildTPB(const TStringList& params);
 
 private:
+    friend class TIBDatabase;
+    friend class TIBStatementBase;
     void CheckActive() const;
+    void AddClient(TIBTransactionClient* c);
+    void RemoveClient(TIBTransactionClient* c);
 
     TIBDatabase* database_ = nullptr;
     isc_tr_handle handle_ = 0;
+    std::vector<TIBTransactionClient*> clients_;
 };

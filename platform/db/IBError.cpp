@@ -22,10 +22,6 @@ void RaiseStatus(const ISC_STATUS* status) {
     throw EIBInterBaseError(std::move(message), sqlCode, errorCode);
 }
 
-void CheckStatus(const ISC_STATUS* status) {
-    if (status[0] == 1 && status[1] != 0) RaiseStatus(status);
-}
-
 bool IsConnectionLost(long errorCode) {
     switch (errorCode) {
     case isc_network_error:

@@ -63,8 +63,7 @@ inline constexpr const char* ValueTooLong = "A connection parameter is longer th
 // gone (network failure, shutdown, a handle the server no longer knows).
 bool IsConnectionLost(long errorCode);
 
-// Raises the server's error when the status vector holds one.
-void CheckStatus(const ISC_STATUS* status);
 // The server's message lines joined by CR LF, without a final full stop.
 AnsiString StatusMessage(const ISC_STATUS* status);
+// The server's error of a failed call (Status::Raise).
 [[noreturn]] void RaiseStatus(const ISC_STATUS* status);

@@ -8,6 +8,7 @@
 // --- TIBStatementBase ---
 
 TIBStatementBase::~TIBStatementBase() {
+    SetTransaction(nullptr);
     if (database_) database_->RemoveClient(this);
 }
 
@@ -18,6 +19,21 @@ void TIBStatementBase::SetDatabase(TIBDatabase* db) {
     database_ = db;
     if (db) db->AddClient(this);
 }
+
+void TIBStatementBase::SetTransaction(TIBTransaction* tr) {
+    if (transaction_ == tr) return;
+    if (transaction_) transaction_->RemoveClient(this);
+    transaction_ = tr;
+    if (tr) tr->AddClient(this);
+}
+
+void TIBStatementBase::DatabaseFreed() {
+    // Closing the connection has already dropped what was prepared on it.
+    Unprepare();
+    database_ = nullptr;
+}
+
+void TIBStatementBase::TransactionFreed() { transaction_ = nullptr; }
 
 void TIBStatementBase::Changed() {
     SQLChanging();
@@ -113,7 +129,8 @@ void TIBQuery::Open() {
         stmt_.CloseCursor();
         return;
     }
-    cache_.Reset(stmt_.Columns(), static_cast<size_t>(BufferChunks > 0 ? BufferChunks : 1000));
+    chunk_ = BufferChunks > 0 ? BufferChunks : 1000;
+    cache_.Reset(stmt_.Columns(), static_cast<size_t>(chunk_));
     active_ = true;
     eof_ = false;
     // What the grids fetch first is part of the opening: a failure leaves no result.
@@ -156,7 +173,7 @@ int TIBQuery::FetchMore(int n) {
 }
 
 void TIBQuery::FetchAll() {
-    while (FetchMore(BufferChunks) > 0) {
+    while (FetchMore(chunk_) > 0) {
     }
 }
 

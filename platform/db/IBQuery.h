@@ -12,7 +12,7 @@
 #include <map>
 
 // What TIBQuery and TIBSQL share: the links, the statement text, preparing.
-class TIBStatementBase : protected TIBDatabaseClient {
+class TIBStatementBase : protected TIBDatabaseClient, protected TIBTransactionClient {
 public:
     TIBStatementBase() = default;
     virtual ~TIBStatementBase();
@@ -22,7 +22,7 @@ public:
     TIBDatabase* Database() const { return database_; }
     void SetDatabase(TIBDatabase* db);
     TIBTransaction* Transaction() const { return transaction_; }
-    void SetTransaction(TIBTransaction* tr) { transaction_ = tr; }
+    void SetTransaction(TIBTransaction* tr);
 
     bool ParamCheck = true;
 
@@ -32,14 +32,13 @@ public:
     void SQLAdd(const AnsiString& line);
     void SetSQLText(std::string_view text);
 
-    // The server's statement type (isc_info_sql_stmt_*) once prepared.
-    int StatementType() const { return stmt_.Type(); }
-    bool Prepared() const { return stmt_.Prepared(); }
     void Unprepare();
 
 protected:
     virtual void SQLChanging() {}
     void DatabaseClosing() override;
+    void DatabaseFreed() override;
+    void TransactionFreed() override;
     // Opens a closed connection again, starts a transaction when none runs.
     void Activate();
     // Prepares the text when not prepared; leaves every parameter NULL.
@@ -63,6 +62,7 @@ class TIBQuery : public TIBStatementBase, public TDataSet {
 public:
     ~TIBQuery() override;
 
+    // Rows that FetchAll asks for at a time, as it was when the query opened.
     int BufferChunks = 1000;
 
     // Executes without opening a result; a plain select is refused.
@@ -100,6 +100,7 @@ private:
 
     bool active_ = false;
     bool eof_ = true;
+    int chunk_ = 1000;  // BufferChunks at Open
     RowCache cache_;
     // Text blob beginnings by cell, the oldest forgotten first.
     mutable std::map<std::pair<int, int>, AnsiString> blobBeginnings_;

@@ -3,7 +3,7 @@
 #include "DataSet.h"
 #include "FbClient.h"
 #include "IBDatabase.h"
-#include "IBError.h"
+#include "Status.h"
 
 #include <algorithm>
 #include <charconv>
@@ -155,25 +155,30 @@ bool ValueIsNumeric(const Column& c) {
 
 void DsqlStatement::Prepare(TIBDatabase& db, TIBTransaction& tr, const AnsiString& text, int dialect) {
     Drop();
-    ISC_STATUS_ARRAY st;
+    // Prepared only once described in full.
+    try {
+        PrepareAndDescribe(db, tr, text, dialect);
+    } catch (...) {
+        Drop();
+        throw;
+    }
+    prepared_ = true;
+}
+
+void DsqlStatement::PrepareAndDescribe(TIBDatabase& db, TIBTransaction& tr, const AnsiString& text, int dialect) {
+    Status st;
     Fb().isc_dsql_allocate_statement(st, db.Handle(), &handle_);
-    CheckStatus(st);
+    st.Check();
     out_.Resize(1);
     // Length 0: the text is read up to its terminating NUL (no limit of 64 KiB).
     const unsigned short len = text.size() < 65536 ? static_cast<unsigned short>(text.size()) : 0;
     Fb().isc_dsql_prepare(st, tr.Handle(), &handle_, len, text.c_str(), static_cast<unsigned short>(dialect), out_.get());
-    if (st[0] == 1 && st[1]) {
-        ISC_STATUS_ARRAY ignored;
-        Fb().isc_dsql_free_statement(ignored, &handle_, DSQL_drop);
-        handle_ = 0;
-        RaiseStatus(st);
-    }
-    prepared_ = true;
+    st.Check();
 
     const char items[] = {isc_info_sql_stmt_type};
     char buf[16] = {};
     Fb().isc_dsql_sql_info(st, &handle_, sizeof items, items, sizeof buf, buf);
-    CheckStatus(st);
+    st.Check();
     if (buf[0] == isc_info_sql_stmt_type) {
         const short n = static_cast<short>(Fb().isc_vax_integer(buf + 1, 2));
         type_ = static_cast<int>(Fb().isc_vax_integer(buf + 3, n));
@@ -182,17 +187,17 @@ void DsqlStatement::Prepare(TIBDatabase& db, TIBTransaction& tr, const AnsiStrin
     if (out_.get()->sqld > out_.get()->sqln) {
         out_.Resize(out_.get()->sqld);
         Fb().isc_dsql_describe(st, &handle_, SQLDA_VERSION1, out_.get());
-        CheckStatus(st);
+        st.Check();
     }
     LayoutOutput();
 
     in_.Resize(1);
     Fb().isc_dsql_describe_bind(st, &handle_, SQLDA_VERSION1, in_.get());
-    CheckStatus(st);
+    st.Check();
     if (in_.get()->sqld > in_.get()->sqln) {
         in_.Resize(in_.get()->sqld);
         Fb().isc_dsql_describe_bind(st, &handle_, SQLDA_VERSION1, in_.get());
-        CheckStatus(st);
+        st.Check();
     }
     inputs_.assign(static_cast<size_t>(in_.Count()), InputValue{});
     for (int i = 0; i < in_.Count(); ++i) BindNull(i);
@@ -230,7 +235,7 @@ void DsqlStatement::LayoutOutput() {
 
 void DsqlStatement::Drop() noexcept {
     if (handle_) {
-        ISC_STATUS_ARRAY st;
+        Status st;
         Fb().isc_dsql_free_statement(st, &handle_, DSQL_drop);
         handle_ = 0;
     }
@@ -238,6 +243,10 @@ void DsqlStatement::Drop() noexcept {
     cursorOpen_ = false;
     type_ = 0;
     columns_.clear();
+    row_.clear();
+    in_.Clear();
+    out_.Clear();
+    inputs_.clear();
 }
 
 void DsqlStatement::BindNull(int i) {
@@ -277,23 +286,23 @@ void DsqlStatement::BindBlob(int i, ISC_QUAD id) {
 
 void DsqlStatement::Execute(TIBTransaction& tr) {
     CloseCursor();
-    ISC_STATUS_ARRAY st;
+    Status st;
     Fb().isc_dsql_execute(st, tr.Handle(), &handle_, SQLDA_VERSION1, in_.Count() ? in_.get() : nullptr);
-    CheckStatus(st);
+    st.Check();
     cursorOpen_ = type_ == isc_info_sql_stmt_select || type_ == isc_info_sql_stmt_select_for_upd;
 }
 
 bool DsqlStatement::Fetch() {
-    ISC_STATUS_ARRAY st;
+    Status st;
     const ISC_STATUS r = Fb().isc_dsql_fetch(st, &handle_, SQLDA_VERSION1, out_.get());
     if (r == 100) return false;
-    CheckStatus(st);
+    st.Check();
     return true;
 }
 
 void DsqlStatement::CloseCursor() noexcept {
     if (!cursorOpen_) return;
-    ISC_STATUS_ARRAY st;
+    Status st;
     Fb().isc_dsql_free_statement(st, &handle_, DSQL_close);
     cursorOpen_ = false;
 }

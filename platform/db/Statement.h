@@ -19,6 +19,8 @@ public:
     XSQLDA* get() { return reinterpret_cast<XSQLDA*>(mem_.get()); }
     const XSQLDA* get() const { return reinterpret_cast<const XSQLDA*>(mem_.get()); }
     void Resize(int n);
+    // No variables described.
+    void Clear() noexcept { get()->sqld = 0; }
     int Count() const { return get()->sqld; }
     XSQLVAR& Var(int i) { return get()->sqlvar[i]; }
     const XSQLVAR& Var(int i) const { return get()->sqlvar[i]; }
@@ -64,7 +66,8 @@ public:
     DsqlStatement& operator=(const DsqlStatement&) = delete;
 
     bool Prepared() const { return prepared_; }
-    // `text` is sent as it stands; describes input and output.
+    // `text` is sent as it stands; describes input and output. A failure
+    // leaves the statement unprepared.
     void Prepare(TIBDatabase& db, TIBTransaction& tr, const AnsiString& text, int dialect);
     void Drop() noexcept;
     int Type() const { return type_; }
@@ -76,7 +79,6 @@ public:
     short InputType(int i) const { return static_cast<short>(in_.Var(i).sqltype & ~1); }
 
     void Execute(TIBTransaction& tr);
-    bool CursorOpen() const { return cursorOpen_; }
     // Next row into RowData(); false at the end.
     bool Fetch();
     void CloseCursor() noexcept;
@@ -86,6 +88,7 @@ public:
     size_t RowSize() const { return row_.size(); }
 
 private:
+    void PrepareAndDescribe(TIBDatabase& db, TIBTransaction& tr, const AnsiString& text, int dialect);
     void LayoutOutput();
 
     isc_stmt_handle handle_ = 0;

@@ -6,13 +6,23 @@
 #include <functional>
 #include <map>
 #include <string_view>
+#include <utility>
 
 // The most characters of a value that a grid's cell shows.
 inline constexpr size_t kCellChars = 1000;
 
 class TDataSet {
 public:
-    virtual ~TDataSet() = default;
+    TDataSet() = default;
+    // Tells each observer that it goes (its `freed`), after the derived
+    // class is gone: the observer must not call back.
+    virtual ~TDataSet() {
+        for (auto& [id, o] : std::exchange(observers_, {}))
+            if (o.freed) o.freed();
+    }
+    TDataSet(const TDataSet&) = delete;
+    TDataSet& operator=(const TDataSet&) = delete;
+
     virtual bool Active() const = 0;
     virtual int FieldCount() const = 0;
     virtual AnsiString FieldName(int col) const = 0;
@@ -38,20 +48,26 @@ public:
     // Characters that the column's values take at most, as its type declares them.
     virtual int FieldDisplayWidth(int) const { return 10; }
 
-    // Called after the data set opens or closes.
-    int AddStateObserver(std::function<void()> f) {
-        observers_[++lastId_] = std::move(f);
+    // `changed` is called after the data set opens or closes, `freed` when
+    // it is being freed.
+    int AddStateObserver(std::function<void()> changed, std::function<void()> freed = {}) {
+        observers_[++lastId_] = {std::move(changed), std::move(freed)};
         return lastId_;
     }
     void RemoveStateObserver(int id) { observers_.erase(id); }
 
 protected:
     void NotifyStateChange() {
-        auto copy = observers_;
-        for (auto& [id, f] : copy) f();
+        // An observer that an earlier one removed is passed over.
+        const auto copy = observers_;
+        for (const auto& [id, o] : copy)
+            if (observers_.count(id)) o.changed();
     }
 
 private:
-    std::map<int, std::function<void()>> observers_;
+    struct Observer {
+        std::function<void()> changed, freed;
+    };
+    std::map<int, Observer> observers_;
     int lastId_ = 0;
 };

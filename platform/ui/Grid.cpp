@@ -242,7 +242,13 @@ void TDataSource::SetDataSet(TDataSet* dataSet) {
     if (dataSet == dataSet_) return;
     if (dataSet_) dataSet_->RemoveStateObserver(observer_);
     dataSet_ = dataSet;
-    observer_ = dataSet ? dataSet->AddStateObserver([this] { Changed(); }) : 0;
+    observer_ = dataSet ? dataSet->AddStateObserver([this] { Changed(); }, [this] { DataSetFreed(); }) : 0;
+    Changed();
+}
+
+void TDataSource::DataSetFreed() {
+    dataSet_ = nullptr;
+    observer_ = 0;
     Changed();
 }
 

@@ -32,13 +32,13 @@ public:
     TDataSource& operator=(const TDataSource&) = delete;
 
     TDataSet* DataSet() const { return dataSet_; }
-    // The data set must outlive the link: unlink it (nullptr) or free the
-    // data source first.
+    // Freeing the data set unlinks it.
     void SetDataSet(TDataSet* dataSet);
 
 private:
     friend class TDBGrid;
     void Changed();
+    void DataSetFreed();
 
     TDataSet* dataSet_ = nullptr;
     int observer_ = 0;
