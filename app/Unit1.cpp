@@ -510,8 +510,8 @@ void TForm1::FixCommonExecute() {
     Memo1.Lines().Add("OK.");
     WriteDBVersion();
     guard.Release();
-    if (MessageDlg("Коррекция базы данных проведена успешно."_cp1251 + "\r" + "Закрыть программу?"_cp1251, mtInformation,
-                   mbYesNo) == mrYes)
+    if (MessageDlg("Коррекция базы данных проведена успешно."_cp1251 + "\r" + "Закрыть программу?"_cp1251,
+                   mtInformation, mbYesNo) == mrYes)
         Close();
 }
 

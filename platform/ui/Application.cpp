@@ -118,7 +118,8 @@ void TApplication::ProcessMessages() {
 
 void TApplication::HandleException(const std::exception& e) {
     if (closeRequested_) return;
-    ExecMessageBox(BoxOwner(), QMessageBox::Critical, AnsiToQString(title_), AnsiLinesToQString(ErrorBoxText(e.what())), mbOK);
+    ExecMessageBox(BoxOwner(), QMessageBox::Critical, AnsiToQString(title_),
+                   AnsiLinesToQString(ErrorBoxText(e.what())), mbOK);
 }
 
 void TApplication::Invoke(const std::function<void()>& handler) {
