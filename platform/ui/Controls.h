@@ -107,7 +107,7 @@ private:
 };
 
 // Enter or Space on the focused button clicks it.
-class TButton : public TActionClient {
+class TButton final : public TActionClient {
 public:
     explicit TButton(QPushButton* button);
     ~TButton();
