@@ -17,8 +17,10 @@ namespace {
 // The server's code for an error in a dynamic SQL statement (a missing table).
 constexpr long kDynamicSqlError = 335544569;
 
-// A statement of a script that must not run when an earlier one failed: the
-// drop of a table whose rows the statement before it copies elsewhere.
+// A statement that must not run when an earlier one of its script failed, each
+// named by the index of the blank line that ends it. In script 1 the drop of
+// rep_ptrns (253) would take its rows with it when their copy into patterns
+// (251) had failed.
 struct DependentStatement {
     int script;
     int statement;
@@ -128,7 +130,7 @@ void RewriteOption(TIBSQL& sql, const AnsiString& name, const AnsiString& value)
     sql.ExecQuery();
 }
 
-// The points that generators record, in the given transaction.
+// The road points that generators hold (see RecordRoadPoint), as the given transaction sees them.
 std::vector<RoadPoint> RoadMarkers(TIBDatabase& db, TIBTransaction& tr) {
     TIBQuery query;
     query.SetDatabase(&db);
@@ -214,14 +216,14 @@ TForm1::TForm1()
       DBGrid1(ui.DBGrid1),
       Conn(ActionList1.Add()),
       FixCommon(ActionList1.Add()) {
-    SetCaption(W("Корректор БД Ombrix"));
+    SetCaption("Корректор БД Ombrix"_cp1251);
     SetClientSize(832, 196);
     SetFixedSingleBorder();
     move(192, 107);
 
-    Edit3.SetFieldName(W("БД"));
-    Edit1.SetFieldName(W("Логин"));
-    Edit2.SetFieldName(W("Пароль"));
+    Edit3.SetFieldName("БД"_cp1251);
+    Edit1.SetFieldName("Логин"_cp1251);
+    Edit2.SetFieldName("Пароль"_cp1251);
     Edit1.SetUpperCase(true);
     Edit2.SetPasswordChar('*');
     Memo1.SetWordWrap(false);
@@ -230,7 +232,7 @@ TForm1::TForm1()
 
     Conn.OnExecute = [this] { ConnExecute(); };
     Conn.OnUpdate = [this] { ConnUpdate(); };
-    FixCommon.SetCaption(W("Коррекция БД..."));
+    FixCommon.SetCaption("Коррекция БД..."_cp1251);
     FixCommon.OnExecute = [this] { FixCommonExecute(); };
     FixCommon.OnUpdate = [this] { FixUpdate(); };
     Button1.SetAction(&Conn);
@@ -294,11 +296,11 @@ void TForm1::ConnExecute() {
     connected_ = typed;
 }
 
-void TForm1::ConnUpdate() { Conn.SetCaption(IBDatabase1.Connected() ? W("Разъединить") : W("Подключиться")); }
+void TForm1::ConnUpdate() { Conn.SetCaption(IBDatabase1.Connected() ? "Разъединить"_cp1251 : "Подключиться"_cp1251); }
 
 void TForm1::IBDatabase1AfterConnect() {
-    Memo1.Lines().Add(W("БД: ") + IBDatabase1.DatabaseName);
-    Memo1.Lines().Add(W("Диалект: ") + IntToStr(IBDatabase1.SQLDialect));
+    Memo1.Lines().Add("БД: "_cp1251 + IBDatabase1.DatabaseName);
+    Memo1.Lines().Add("Диалект: "_cp1251 + IntToStr(IBDatabase1.SQLDialect));
 }
 
 void TForm1::Button6Click() {
@@ -352,7 +354,7 @@ void TForm1::SaveOptions(TIBDatabase& db) {
 // --- Version probe and record ---
 
 AnsiString TForm1::ReadDBVersion() {
-    Memo1.Lines().Add(W("Получение версии БД..."));
+    Memo1.Lines().Add("Получение версии БД..."_cp1251);
     AnsiString result;
     probedPoint_.reset();
     probedMarkers_.clear();
@@ -380,7 +382,7 @@ AnsiString TForm1::ReadDBVersion() {
 }
 
 void TForm1::WriteDBVersion() {
-    Memo1.Lines().Add(W("Обновление версии БД..."));
+    Memo1.Lines().Add("Обновление версии БД..."_cp1251);
     PrivateConnection pc(connected_);
     try {
         SetOption("DBVersion", kVersionCorrector);
@@ -403,14 +405,17 @@ void TForm1::WriteDBVersion() {
         }
         throw;
     }
-    Memo1.Lines().Add(W("ОК."));
+    Memo1.Lines().Add("ОК."_cp1251);
 }
 
 // --- Script runner ---
 
+// Records, in the transaction that the next commit ends, that the script has
+// got this far: the statements before it are not repeatable, so an interrupted
+// correction must go on after the last commit instead of running them again.
+// A point that can't be recorded costs a repeat of the stretch after an
+// interruption, never the road itself.
 void TForm1::RecordRoadPoint(const RoadPoint& point) {
-    // A point that can't be recorded costs a repeat of the stretch after an
-    // interruption, never the road itself.
     bool inOptions = false;
     try {
         TIBSQL sql;
@@ -422,7 +427,8 @@ void TForm1::RecordRoadPoint(const RoadPoint& point) {
         inOptions = true;
     } catch (...) {
     }
-    // Until table Options is committed the point is a generator of its own.
+    // Until a script has committed table Options the point is the name of a
+    // generator; once the row is in, the generators go.
     try {
         std::vector<RoadPoint>& markers = road_->markers;
         for (const RoadPoint& p : std::vector<RoadPoint>(markers))
@@ -468,8 +474,8 @@ void TForm1::RunScript(int N) {
             if (!Trim(ReplaceAll(text, "\r\n", " ")).empty()) {
                 const int prerequisite = PrerequisiteOf(N, I);
                 if (prerequisite && std::find(failed.begin(), failed.end(), prerequisite) != failed.end())
-                    throw EIBClientError(W("Пропущено: предыдущая инструкция (line ") + IntToStr(prerequisite) +
-                                         W(") не выполнена"));
+                    throw EIBClientError("Пропущено: предыдущая инструкция (line "_cp1251 + IntToStr(prerequisite) +
+                                         ") не выполнена"_cp1251);
                 if (road_ && IsCommitStatement(text)) RecordRoadPoint({N, I});
                 query.ExecSQL();
             }
@@ -479,7 +485,7 @@ void TForm1::RunScript(int N) {
             const bool lost = ConnectionLost(IBDatabase1, failure);
             Memo1.Lines().Add("line " + IntToStr(I));
             Memo1.Lines().AddStrings(query.SQL());
-            Memo1.Lines().Add(W("Ошибка! ") + FailureMessage(failure));
+            Memo1.Lines().Add("Ошибка! "_cp1251 + FailureMessage(failure));
             // Without its connection nothing more of the script can run.
             if (lost) std::rethrow_exception(failure);
         }
@@ -488,7 +494,7 @@ void TForm1::RunScript(int N) {
     }
     if (road_ && IBTransaction1.Active()) RecordRoadPoint({N, script.Count()});
     if (IBTransaction1.Active()) IBTransaction1.CommitRetaining();
-    Memo1.Lines().Add(W("Коррекция завершена."));
+    Memo1.Lines().Add("Коррекция завершена."_cp1251);
 }
 
 // --- Correction command ---
@@ -499,8 +505,8 @@ void TForm1::FixCommonExecute() {
     const AnsiString V = ReadDBVersion();
     if (CompareBytes(V, kVersionCorrector) >= 0) {
         guard.Release();
-        MessageDlg(W("Версия базы данных старше версии корректора или совпадает с ней.") + "\r" +
-                       W("Программа будет закрыта."),
+        MessageDlg("Версия базы данных старше версии корректора или совпадает с ней."_cp1251 + "\r" +
+                       "Программа будет закрыта."_cp1251,
                    mtInformation, mbOK);
         Close();
         return;
@@ -521,8 +527,8 @@ void TForm1::FixCommonExecute() {
     Memo1.Lines().Add("OK.");
     WriteDBVersion();
     guard.Release();
-    if (MessageDlg(W("Коррекция базы данных проведена успешно.") + "\r" + W("Закрыть программу?"), mtInformation,
-                   mbYesNo) == mrYes)
+    if (MessageDlg("Коррекция базы данных проведена успешно."_cp1251 + "\r" + "Закрыть программу?"_cp1251,
+                   mtInformation, mbYesNo) == mrYes)
         Close();
 }
 

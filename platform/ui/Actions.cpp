@@ -1,37 +1,46 @@
 #include "Actions.h"
 
 #include "Application.h"
-#include "Controls.h"
 
 #include <algorithm>
 
 TAction::~TAction() {
-    for (TButton* b : clients_) b->action_ = nullptr;
+    for (TActionClient* c : std::vector<TActionClient*>(clients_)) c->ActionFreed();
 }
 
 void TAction::SetCaption(const AnsiString& caption) {
     if (caption_ == caption) return;
     caption_ = caption;
-    for (TButton* b : clients_) b->SetCaption(caption_);
+    Changed();
 }
 
 void TAction::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    for (TButton* b : clients_) b->SetEnabled(enabled_);
+    Changed();
+}
+
+void TAction::Changed() {
+    for (TActionClient* c : clients_) c->ActionChanged(*this);
 }
 
 bool TAction::Execute() {
     bool executed = false;
-    auto run = [&] {
+    RunHandler([&] {
         if (OnUpdate) OnUpdate();
         if (!enabled_) return;
         executed = true;
         if (OnExecute) OnExecute();
-    };
-    if (Application) Application->Invoke(run);
-    else run();
+    });
     return executed;
+}
+
+void TAction::AddClient(TActionClient* client) {
+    if (std::find(clients_.begin(), clients_.end(), client) == clients_.end()) clients_.push_back(client);
+}
+
+void TAction::RemoveClient(TActionClient* client) {
+    clients_.erase(std::remove(clients_.begin(), clients_.end(), client), clients_.end());
 }
 
 TAction& TActionList::Add() {

@@ -1,4 +1,4 @@
-// Commands with execute and update handlers, shown by buttons.
+// Commands with execute and update handlers, shown by controls (buttons).
 #pragma once
 
 #include "AnsiString.h"
@@ -7,7 +7,19 @@
 #include <memory>
 #include <vector>
 
-class TButton;
+class TAction;
+
+// A control that shows an action: told of every change, and of its end.
+class TActionClient {
+public:
+    // The caption or the enabled state changed.
+    virtual void ActionChanged(const TAction& action) = 0;
+    // The action is being freed; the client lets go of it.
+    virtual void ActionFreed() = 0;
+
+protected:
+    ~TActionClient() = default;
+};
 
 class TAction {
 public:
@@ -16,7 +28,7 @@ public:
     TAction(const TAction&) = delete;
     TAction& operator=(const TAction&) = delete;
 
-    // Both pass a change on to the linked buttons; the same value changes nothing.
+    // Both pass a change on to the clients; the same value changes nothing.
     void SetCaption(const AnsiString& caption);
     AnsiString Caption() const { return caption_; }
     void SetEnabled(bool enabled);
@@ -24,15 +36,19 @@ public:
 
     std::function<void()> OnExecute, OnUpdate;
 
-    // OnUpdate, then OnExecute when still enabled, inside Application->Invoke;
-    // true when OnExecute ran.
+    // OnUpdate, then OnExecute when still enabled, through RunHandler; true
+    // when OnExecute ran.
     bool Execute();
 
+    void AddClient(TActionClient* client);
+    void RemoveClient(TActionClient* client);
+
 private:
-    friend class TButton;
+    void Changed();
+
     AnsiString caption_;
     bool enabled_ = true;
-    std::vector<TButton*> clients_;
+    std::vector<TActionClient*> clients_;
 };
 
 class TActionList {

@@ -1,7 +1,5 @@
 #include "Application.h"
 
-#include "Actions.h"
-#include "Form.h"
 #include "MessageBox.h"
 #include "QtText.h"
 #include "TerminationSignals.h"
@@ -10,6 +8,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
+#include <QWindow>
 
 #include <stdexcept>
 
@@ -37,6 +36,34 @@ AnsiString BaseName(const char* path) {
 
 }  // namespace
 
+TMainWindow::~TMainWindow() {
+    if (Application) Application->MainFormFreed(this);
+}
+
+void RunHandler(const std::function<void()>& handler) {
+    if (!handler) return;
+    if (Application) Application->Invoke(handler);
+    else handler();
+}
+
+// Sees the main form's close event before the form does.
+class TApplication::CloseWatch : public QObject {
+public:
+    CloseWatch(TApplication& app, QWidget& window) : app_(app), window_(window) { window_.installEventFilter(this); }
+    ~CloseWatch() override { window_.removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() != QEvent::Close || app_.MainFormClosing()) return false;
+        e->ignore();
+        return true;
+    }
+
+private:
+    TApplication& app_;
+    QWidget& window_;
+};
+
 TApplication::TApplication(int& argc, char** argv) {
     // Taken before Qt removes its own options from argv.
     for (int i = 1; i < argc; ++i) args_.emplace_back(argv[i]);
@@ -53,17 +80,31 @@ TApplication::~TApplication() {
     if (Application == this) Application = nullptr;
 }
 
-void TApplication::SetMainForm(TForm* form) {
+void TApplication::SetMainForm(TMainWindow* form) {
+    closeWatch_.reset();
     mainForm_ = form;
     mainClosed_ = false;
     closeRequested_ = false;
+    if (form) closeWatch_ = std::make_unique<CloseWatch>(*this, form->Window());
 }
 
-int TApplication::Run(TForm& mainForm) {
+void TApplication::MainFormFreed(TMainWindow* form) {
+    if (mainForm_ != form) return;
+    closeWatch_.reset();
+    mainForm_ = nullptr;
+}
+
+QWidget* TApplication::BoxOwner() const {
+    QWidget* w = mainForm_ ? &mainForm_->Window() : nullptr;
+    return w && w->isVisible() ? w : nullptr;
+}
+
+int TApplication::Run(TMainWindow& mainForm) {
     SetMainForm(&mainForm);
     if (!terminationSignals_) terminationSignals_ = std::make_unique<TTerminationSignals>([this] { RequestClose(); });
-    mainForm.show();
-    if (mainClosed_ || !mainForm.isVisible()) return 0;
+    QWidget& window = mainForm.Window();
+    window.show();
+    if (mainClosed_ || !window.isVisible()) return 0;
     running_ = true;
     const int code = QApplication::exec();
     running_ = false;
@@ -77,7 +118,8 @@ void TApplication::ProcessMessages() {
 
 void TApplication::HandleException(const std::exception& e) {
     if (closeRequested_) return;
-    ExecMessageBox(QMessageBox::Critical, AnsiToQString(title_), AnsiLinesToQString(ErrorBoxText(e.what())), mbOK);
+    ExecMessageBox(BoxOwner(), QMessageBox::Critical, AnsiToQString(title_),
+                   AnsiLinesToQString(ErrorBoxText(e.what())), mbOK);
 }
 
 void TApplication::Invoke(const std::function<void()>& handler) {
@@ -99,52 +141,42 @@ void TApplication::Invoke(const std::function<void()>& handler) {
 }
 
 void TApplication::RequestClose() {
-    if (mainForm_) mainForm_->close();
+    if (mainForm_) mainForm_->Window().close();
     if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+}
+
+// False when the close must wait for the running handler.
+bool TApplication::MainFormClosing() {
+    if (Busy()) {
+        closeRequested_ = true;
+        return false;
+    }
+    mainClosed_ = true;
+    // Ends Run's loop; a form shown without Run (tests) just closes.
+    if (running_) QCoreApplication::exit(0);
+    return true;
 }
 
 void TApplication::CloseDeferred() {
     closeRequested_ = false;
-    TForm* form = mainForm_;
-    if (!form) return;
-    if (form->inShowEvent_) {
-        // Not from inside the form's own show; the loop closes it right after.
+    if (!mainForm_) return;
+    QWidget* form = &mainForm_->Window();
+    // Not from inside the form's own show (visible to Qt, not yet on the
+    // screen); the loop closes it right after.
+    const QWindow* native = form->windowHandle();
+    if (form->isVisible() && !(native && native->isVisible())) {
         QTimer::singleShot(0, form, [form] { form->close(); });
         return;
     }
     form->close();
 }
 
-void TApplication::MainFormCloseEvent(TForm& form, bool& accept) {
-    if (&form != mainForm_) {
-        accept = true;
-        return;
-    }
-    if (Busy()) {
-        closeRequested_ = true;
-        accept = false;
-        return;
-    }
-    accept = true;
-    mainClosed_ = true;
-    // Ends Run's loop; a form shown without Run (tests) just closes.
-    if (running_) QCoreApplication::exit(0);
-}
-
-void TApplication::MainFormDestroyed(TForm& form) {
-    if (mainForm_ == &form) mainForm_ = nullptr;
-}
-
 void TApplication::RunIdleUpdates() {
-    if (!mainForm_ || !mainForm_->isVisible() || !mainForm_->isEnabled()) return;
+    if (!mainForm_) return;
+    const QWidget& form = mainForm_->Window();
+    if (!form.isVisible() || !form.isEnabled()) return;
     if (QApplication::activeModalWidget() || pumping_ > 0 || Busy()) return;
-    // Copied: a handler may add or remove lists.
-    const std::vector<TActionList*> lists = mainForm_->ActionLists();
-    for (TActionList* list : lists)
-        for (size_t i = 0; i < list->Actions().size(); ++i) {
-            TAction& action = *list->Actions()[i];
-            if (action.OnUpdate) Invoke(action.OnUpdate);
-        }
+    mainForm_->UpdateActions();
 }
 
 bool TApplication::ShiftDown() const {

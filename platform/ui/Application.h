@@ -1,5 +1,5 @@
-// The application object: start-up, title, message loop, handler wrapper,
-// default error box, idle updates of actions, keyboard state.
+// The application object: start-up, title, message loop, the one way a
+// handler runs, the default error box, the idle pass, keyboard state.
 #pragma once
 
 #include "AnsiString.h"
@@ -10,10 +10,19 @@
 #include <vector>
 
 class QApplication;
-class TForm;
+class QWidget;
 class TTerminationSignals;
 
-enum TModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+// What the application needs of its main window (a TForm).
+class TMainWindow {
+public:
+    virtual QWidget& Window() = 0;
+    // The idle pass over the window's actions: each update handler through RunHandler.
+    virtual void UpdateActions() = 0;
+
+protected:
+    ~TMainWindow();  // the application forgets a main window that goes
+};
 
 class TApplication {
 public:
@@ -29,10 +38,12 @@ public:
     // Shows the main form (its OnShow runs before it is visible) and runs the
     // message loop until the main form closes; returns 0. From then on SIGTERM,
     // SIGINT and SIGHUP are a RequestClose.
-    int Run(TForm& mainForm);
-    TForm* MainForm() const { return mainForm_; }
+    int Run(TMainWindow& mainForm);
+    TMainWindow* MainForm() const { return mainForm_; }
     // Makes the form the main form without running the loop (Run does this too).
-    void SetMainForm(TForm* form);
+    void SetMainForm(TMainWindow* form);
+    // The owner of message boxes: the main form while it is visible.
+    QWidget* BoxOwner() const;
 
     // Dispatches every pending event, without idle work.
     void ProcessMessages();
@@ -41,8 +52,13 @@ public:
     void HandleException(const std::exception& e);
 
     // Runs a handler: counts nesting, catches everything and shows the error
-    // box; when the outermost handler returns and a close of the main form was
-    // requested meanwhile, the main form closes then.
+    // box, so that no exception reaches Qt's event loop.
+    //
+    // Closing while busy: a close of the main form (its close box, Close(),
+    // RequestClose) while a handler runs is refused and recorded; while the
+    // request stands, message boxes and dialogs return at once as cancelled
+    // and the error box stays away, so that the handler can run to its end.
+    // When the outermost handler returns, the main form closes.
     void Invoke(const std::function<void()>& handler);
     bool Busy() const { return busy_ > 0; }
     bool CloseRequested() const { return closeRequested_; }
@@ -65,16 +81,19 @@ public:
     // Either Shift key held down.
     bool ShiftDown() const;
 
+    // The main window's destructor tells its going.
+    void MainFormFreed(TMainWindow* form);
+
 private:
-    friend class TForm;
-    void MainFormCloseEvent(TForm& form, bool& accept);
-    void MainFormDestroyed(TForm& form);
+    class CloseWatch;
+    bool MainFormClosing();
     void CloseDeferred();
 
     std::vector<AnsiString> args_;
     std::unique_ptr<QApplication> app_;
     AnsiString title_;
-    TForm* mainForm_ = nullptr;
+    TMainWindow* mainForm_ = nullptr;
+    std::unique_ptr<CloseWatch> closeWatch_;
     int busy_ = 0;
     int pumping_ = 0;
     bool closeRequested_ = false;
@@ -85,3 +104,7 @@ private:
 };
 
 extern TApplication* Application;
+
+// The one way a handler that Qt calls runs: through Application->Invoke; the
+// handler alone when there is no application object; an empty one not at all.
+void RunHandler(const std::function<void()>& handler);

@@ -1,6 +1,5 @@
 #include "Controls.h"
 
-#include "Actions.h"
 #include "Application.h"
 #include "Cp1251.h"
 #include "QtText.h"
@@ -330,16 +329,17 @@ bool TButton::Enabled() const { return WidgetEnabled(button_); }
 
 void TButton::SetAction(TAction* action) {
     if (action_ == action) return;
-    if (action_) {
-        auto& c = action_->clients_;
-        c.erase(std::remove(c.begin(), c.end(), this), c.end());
-    }
+    if (action_) action_->RemoveClient(this);
     action_ = action;
     if (action_) {
-        action_->clients_.push_back(this);
-        SetCaption(action_->Caption());
-        SetEnabled(action_->Enabled());
+        action_->AddClient(this);
+        ActionChanged(*action_);
     }
+}
+
+void TButton::ActionChanged(const TAction& action) {
+    SetCaption(action.Caption());
+    SetEnabled(action.Enabled());
 }
 
 void TButton::Click() { button_->click(); }
@@ -349,9 +349,7 @@ void TButton::Clicked() {
         action_->Execute();
         return;
     }
-    if (!OnClick) return;
-    if (Application) Application->Invoke(OnClick);
-    else OnClick();
+    RunHandler(OnClick);
 }
 
 // TLabel

@@ -3,6 +3,7 @@
 // Windows-1251 cannot hold throws ECodePageError naming the field.
 #pragma once
 
+#include "Actions.h"
 #include "AnsiString.h"
 #include "StringList.h"
 
@@ -17,7 +18,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QWidget;
-class TAction;
 
 // Its text is selected whenever the focus enters it other than by the mouse,
 // and left as it was when the focus comes back to it with its window.
@@ -107,7 +107,7 @@ private:
 };
 
 // Enter or Space on the focused button clicks it.
-class TButton {
+class TButton final : public TActionClient {
 public:
     explicit TButton(QPushButton* button);
     ~TButton();
@@ -118,7 +118,7 @@ public:
     AnsiString Caption() const;
     void SetEnabled(bool enabled);
     bool Enabled() const;
-    // Runs through Application->Invoke; not used while an action is linked.
+    // Runs through RunHandler; not used while an action is linked.
     std::function<void()> OnClick;
     // Shows the action's caption and enabled state; a click executes it.
     void SetAction(TAction* action);
@@ -127,7 +127,8 @@ public:
     QPushButton* widget() const { return button_; }
 
 private:
-    friend class TAction;
+    void ActionChanged(const TAction& action) override;
+    void ActionFreed() override { action_ = nullptr; }
     void Clicked();
     class EnterClicks;
     QPushButton* button_;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "MessageBox.h"
 
 #include <QString>
 #include <QStringList>
@@ -29,7 +30,6 @@ private:
 };
 
 enum TMsgDlgType { mtInformation, mtError, mtConfirmation, mtWarning };
-enum TMsgDlgBtn { mbOK = 1, mbYesNo = 2 };
 
 // Titles "Information", "Error", "Confirm", "Warning" with the matching icon.
 // mbOK: "OK" (default and Escape); mbYesNo: "&Yes" (default) and "&No"

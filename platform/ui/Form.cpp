@@ -1,27 +1,14 @@
 #include "Form.h"
 
-#include "Application.h"
+#include "Actions.h"
 #include "QtText.h"
 
-#include <QCloseEvent>
 #include <QShowEvent>
 #include <QWindow>
 
-namespace {
-
-void RunHandler(const std::function<void()>& handler) {
-    if (!handler) return;
-    if (Application) Application->Invoke(handler);
-    else handler();
-}
-
-}  // namespace
-
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 
-TForm::~TForm() {
-    if (Application) Application->MainFormDestroyed(*this);
-}
+TForm::~TForm() = default;
 
 void TForm::DoCreate() {
     if (created_) return;
@@ -61,13 +48,12 @@ void TForm::showEvent(QShowEvent* e) {
     if (shown_ || e->spontaneous()) return;
     shown_ = true;
     // Sent before the window is mapped, so what OnShow changes is never seen half-done.
-    inShowEvent_ = true;
     RunHandler(OnShow);
-    inShowEvent_ = false;
 }
 
-void TForm::closeEvent(QCloseEvent* e) {
-    bool accept = true;
-    if (Application) Application->MainFormCloseEvent(*this, accept);
-    e->setAccepted(accept);
+void TForm::UpdateActions() {
+    // Copied: a handler may add or remove lists.
+    const std::vector<TActionList*> lists = actionLists_;
+    for (TActionList* list : lists)
+        for (size_t i = 0; i < list->Actions().size(); ++i) RunHandler(list->Actions()[i]->OnUpdate);
 }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "AnsiString.h"
+#include "Application.h"
 
 #include <QWidget>
 
@@ -17,7 +18,7 @@
 
 class TActionList;
 
-class TForm : public QWidget {
+class TForm : public QWidget, public TMainWindow {
     Q_OBJECT
 public:
     explicit TForm(QWidget* parent = nullptr);
@@ -25,7 +26,7 @@ public:
 
     // OnCreate: from DoCreate(). OnShow: once, on the first show, before the
     // window is on the screen. OnDestroy: from DoDestroy(). Each runs once,
-    // through Application->Invoke.
+    // through RunHandler.
     std::function<void()> OnCreate, OnShow, OnDestroy;
     void DoCreate();
     void DoDestroy();
@@ -41,21 +42,22 @@ public:
     // Fixed size; system menu, minimize and close boxes; no maximize box.
     void SetFixedSingleBorder();
 
-    // As the close box: while a handler runs the close waits for it to return.
+    // As the close box: as the main form, while a handler runs the close
+    // waits for it to return (see TApplication::Invoke).
     void Close() { close(); }
 
     // Action lists whose update handlers the idle pass calls.
     void AddActionList(TActionList* list) { actionLists_.push_back(list); }
     const std::vector<TActionList*>& ActionLists() const { return actionLists_; }
 
+    QWidget& Window() override { return *this; }
+    void UpdateActions() override;
+
 protected:
     void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
 
 private:
-    friend class TApplication;
     std::vector<TActionList*> actionLists_;
     bool fixedSize_ = false;
     bool created_ = false, shown_ = false, destroyed_ = false;
-    bool inShowEvent_ = false;
 };

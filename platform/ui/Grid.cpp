@@ -12,7 +12,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -55,28 +54,12 @@ private:
     size_t size_ = 0;
 };
 
-// What no exception may leave: a call from inside Qt's model and view code.
-template <class F>
-void Guarded(F&& f) {
-    try {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            if (Application) Application->HandleException(e);
-        } catch (...) {
-            if (Application) Application->HandleException(std::runtime_error("Unknown exception"));
-        }
-    } catch (...) {
-        // The error box itself failed; there is nothing left to tell.
-    }
-}
-
 // One line of text per cell: line breaks show as spaces, long texts are cut.
 QString CellText(std::string_view v) {
     const bool cut = v.size() > kCellChars;
     if (cut) v = v.substr(0, kCellChars);
     QString s = AnsiToQString(v);
-    if (std::memchr(v.data(), '\n', v.size()) || std::memchr(v.data(), '\r', v.size())) {
+    if (v.find_first_of("\r\n") != std::string_view::npos) {
         s.replace(QLatin1String("\r\n"), QLatin1String(" "));
         s.replace(QLatin1Char('\r'), QLatin1Char(' '));
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -127,7 +110,8 @@ public:
             FetchRows(n);
             return;
         }
-        Guarded([&] { FetchRows(n); });
+        // Called from inside Qt's model and view code, which no exception may leave.
+        RunHandler([&] { FetchRows(n); });
     }
 
     int rowCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : rows_; }

@@ -104,6 +104,25 @@ TEST(Cp1251, RoundTripsEveryByteAndRefusesWhatItCantHold) {
     EXPECT_FALSE(AnsiSameText("DBVersion", "DBVersio"));
 }
 
+// Windows-1251 leaves 0x98 without a character: it travels as U+0098.
+TEST(Cp1251, TheByteWithoutACharacterReadsBackAsItWas) {
+    EXPECT_EQ(Cp1251ToUnicode(0x98), u'\u0098');
+    unsigned char b = 0;
+    EXPECT_TRUE(UnicodeToCp1251(U'\u0098', b));
+    EXPECT_EQ(b, 0x98);
+    EXPECT_EQ(AnsiToUtf8("a\x98z"), "a\u0098z");
+    EXPECT_EQ(Utf8ToAnsi("a\u0098z"), "a\x98z");
+}
+
+TEST(Cp1251, LiteralsAreTheBytesThatConversionWhileRunningGives) {
+    static_assert(cp1251::Literal("\u0401\u0436").size == 2, "two letters, two bytes");
+    EXPECT_EQ("Принятые меры: "_cp1251, W("Принятые меры: "));
+    EXPECT_EQ("ОК."_cp1251, "\xCE\xCA\x2E");
+    EXPECT_EQ("Версия № 5 — «ёЁ»"_cp1251, "\xC2\xE5\xF0\xF1\xE8\xFF \xB9 5 \x97 \xAB\xB8\xA8\xBB");
+    EXPECT_EQ(""_cp1251, "");
+    EXPECT_EQ(&"ОК."_cp1251, &"ОК."_cp1251) << "one text per literal, made once";
+}
+
 TEST(Resources, NumberedRawDataAndAClearMissingError) {
     static const unsigned char bytes[] = {'a', '\r', '\n', 0, 'b'};
     RegisterRcData(900, bytes, sizeof bytes);

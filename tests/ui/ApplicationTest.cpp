@@ -251,6 +251,33 @@ TEST(ActionTest, LinkedButtonsFollowCaptionAndEnabledState) {
     EXPECT_EQ(w2.text(), U("Разъединить"));
 }
 
+// Either end of the link may be freed first; the other lets go of it.
+TEST(ActionTest, ActionAndButtonMayBeFreedInEitherOrder) {
+    QPushButton widget;
+    auto button = std::make_unique<TButton>(&widget);
+    int executed = 0;
+    {
+        TAction action;
+        action.OnExecute = [&] { ++executed; };
+        action.SetCaption("Linked");
+        button->SetAction(&action);
+        button->Click();
+    }
+    EXPECT_EQ(executed, 1);
+    button->Click();  // the action is gone: nothing runs
+    EXPECT_EQ(executed, 1);
+    EXPECT_EQ(widget.text(), "Linked");
+
+    TAction action;
+    action.SetCaption("Second");
+    button->SetAction(&action);
+    button.reset();
+    action.SetCaption("No button");  // the button is gone: nothing is told
+    action.SetEnabled(false);
+    EXPECT_EQ(widget.text(), "Second");
+    EXPECT_TRUE(widget.isEnabled());
+}
+
 namespace {
 
 // Records whether the form was hidden only after the handler had returned.
