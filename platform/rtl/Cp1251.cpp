@@ -27,11 +27,11 @@ constexpr std::array<char16_t, 128> kHigh = {
 struct LowerTable {
     std::array<unsigned char, 256> map{};
     LowerTable() {
-        for (int b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
-        for (int b = 'A'; b <= 'Z'; ++b) map[b] = static_cast<unsigned char>(b + 32);
+        for (size_t b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
+        for (size_t b = 'A'; b <= 'Z'; ++b) map[b] = static_cast<unsigned char>(b + 32);
         // Capital and small letters through their Unicode code points: Cyrillic
         // capitals U+0400..U+042F have their small letters 0x20 or 0x50 above.
-        for (int b = 0x80; b < 0x100; ++b) {
+        for (size_t b = 0x80; b < 0x100; ++b) {
             char16_t u = kHigh[b - 0x80];
             char16_t lower = 0;
             if (u >= 0x0410 && u <= 0x042F) lower = u + 0x20;
@@ -59,7 +59,7 @@ bool UnicodeToCp1251(char32_t c, unsigned char& out) {
         out = static_cast<unsigned char>(c - 0x0410 + 0xC0);
         return true;
     }
-    for (int i = 0; i < 128; ++i) {
+    for (size_t i = 0; i < 128; ++i) {
         if (kHigh[i] != 0 && kHigh[i] == c) {
             out = static_cast<unsigned char>(0x80 + i);
             return true;
@@ -98,7 +98,8 @@ AnsiString Utf8ToAnsi(std::string_view s) {
 AnsiString AnsiToUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size() * 2);
-    for (unsigned char b : s) {
+    for (char c : s) {
+        const auto b = static_cast<unsigned char>(c);
         char16_t u = Cp1251ToUnicode(b);
         if (u == 0 && b != 0) u = 0xFFFD;
         if (u < 0x80) out.push_back(static_cast<char>(u));

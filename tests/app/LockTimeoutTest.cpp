@@ -2,6 +2,7 @@
 // window's own transaction a bounded time, then fails like any failure.
 #include "AppFixture.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include <chrono>

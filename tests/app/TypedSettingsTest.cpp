@@ -1,9 +1,11 @@
 // What the user types into the connection fields, and what the window does
 // around a correction.
 #include "AppFixture.h"
+#include "CaseName.h"
 #include "XSession.h"
 
 #include <QClipboard>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -138,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "The user name must not hold a line break."},
                       LineBreakCase{"connection_string", 3, "\r\nSecretTail99",
                                     "The connection string must not hold a line break."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TypedSettingsTest, TheInitialPasswordLeavesTheEnvironment) {
     setenv("ISC_PASSWORD", "from-env-pw", 1);

@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "CaseName.h"
 #include "XSession.h"
 
 #include <QComboBox>
@@ -272,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"not_windows_1251",
                        [](TForm1& f, const std::string&) { f.Edit2.widget()->setText(QString::fromUtf8("secret-pw\u4e2d")); },
                        "The field"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AppTest, DisconnectAndClosingTheWindowCommitPendingWork) {
     const std::string path = testdb::createDatabase("closecommit");

@@ -159,7 +159,7 @@ TEST_P(ScriptTest, CommitStatements) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTest, ::testing::ValuesIn(kScripts),
-                         [](const auto& info) { return "Script" + std::to_string(info.param.id); });
+                         [](const auto& testCase) { return "Script" + std::to_string(testCase.param.id); });
 
 struct StatementFacts {
     int script;
@@ -200,15 +200,15 @@ TEST_P(StatementTest, NumberAndLines) {
     const StatementFacts& f = GetParam();
     std::vector<Statement> statements = SplitStatements(LoadLines(f.script));
     ASSERT_LE(f.ordinal, static_cast<int>(statements.size()));
-    const Statement& s = statements[f.ordinal - 1];
+    const Statement& s = statements.at(static_cast<size_t>(f.ordinal - 1));
     EXPECT_EQ(s.number, f.number);
     ASSERT_EQ(static_cast<int>(s.lines.size()), f.lineCount);
     EXPECT_EQ(s.lines.front(), f.firstLine);
     EXPECT_EQ(s.lines.back(), f.lastLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(kStatements), [](const auto& info) {
-    return "Script" + std::to_string(info.param.script) + "_" + std::to_string(info.param.ordinal);
+INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(kStatements), [](const auto& testCase) {
+    return "Script" + std::to_string(testCase.param.script) + "_" + std::to_string(testCase.param.ordinal);
 });
 
 TEST(ScriptTextTest, PrefixUpdatesHoldTheLiteralBytes) {
@@ -232,7 +232,8 @@ TEST(ScriptTextTest, LinesOfScriptTwoCopiedFromScriptOne) {
     ASSERT_EQ(s1.size(), 54u);
     ASSERT_EQ(s2.size(), 17u);
     for (auto [two, one] : pairs)
-        EXPECT_EQ(s2[two - 1].lines, s1[one - 1].lines) << "script 2 statement " << two;
+        EXPECT_EQ(s2.at(static_cast<size_t>(two - 1)).lines, s1.at(static_cast<size_t>(one - 1)).lines)
+            << "script 2 statement " << two;
 }
 
 }  // namespace
