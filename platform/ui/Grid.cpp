@@ -12,7 +12,6 @@
 #include <QTableView>
 
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -76,7 +75,7 @@ QString CellText(std::string_view v) {
     const bool cut = v.size() > kCellChars;
     if (cut) v = v.substr(0, kCellChars);
     QString s = AnsiToQString(v);
-    if (std::memchr(v.data(), '\n', v.size()) || std::memchr(v.data(), '\r', v.size())) {
+    if (v.find_first_of("\r\n") != std::string_view::npos) {
         s.replace(QLatin1String("\r\n"), QLatin1String(" "));
         s.replace(QLatin1Char('\r'), QLatin1Char(' '));
         s.replace(QLatin1Char('\n'), QLatin1Char(' '));
