@@ -4,7 +4,7 @@
 #include "Application.h"
 #include "Cp1251.h"
 #include "IBError.h"
-#include "ModalBox.h"
+#include "ModalAnswerer.h"
 #include "TestServer.h"
 #include "Unit1.h"
 
