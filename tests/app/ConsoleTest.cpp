@@ -1,5 +1,5 @@
 // The SQL console of developer mode: real window, real widgets, real server.
-#include "AppFixture.h"
+#include "AppTest.h"
 #include "CaseName.h"
 
 #include <QHeaderView>

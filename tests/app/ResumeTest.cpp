@@ -1,6 +1,6 @@
 // A correction interrupted by a server that is killed, then corrected again
 // once the server is back: the database ends as a clean correction leaves it.
-#include "AppFixture.h"
+#include "AppTest.h"
 #include "OwnServer.h"
 #include "Resources.h"
 #include "XSession.h"

@@ -1,5 +1,5 @@
 // The embedded scripts on the sample databases of the old structure versions.
-#include "AppFixture.h"
+#include "AppTest.h"
 
 #include "Resources.h"
 

@@ -1,6 +1,6 @@
 // What the user types into the connection fields, and what the window does
 // around a correction.
-#include "AppFixture.h"
+#include "AppTest.h"
 #include "CaseName.h"
 #include "XSession.h"
 
