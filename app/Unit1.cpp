@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include "ui_Unit1.h"
+
 #include "Application.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
@@ -196,6 +198,10 @@ private:
     QPointer<QWidget> focus_;
     bool conn_, button4_, button5_;
 };
+
+TForm1Layout::TForm1Layout(QWidget* form) : layout(std::make_unique<Ui::TForm1>()), ui(*layout) { ui.setupUi(form); }
+
+TForm1Layout::~TForm1Layout() = default;
 
 TForm1::TForm1()
     : TForm1Layout(this),

@@ -11,15 +11,19 @@
 #include "IBQuery.h"
 #include "StringList.h"
 
-#include "ui_Unit1.h"
-
 #include <memory>
 #include <optional>
 
+namespace Ui {
+class TForm1;
+}
+
 // The stored layout, set up on the window before its adapters take the widgets.
 struct TForm1Layout {
-    explicit TForm1Layout(QWidget* form) { ui.setupUi(form); }
-    Ui::TForm1 ui;
+    explicit TForm1Layout(QWidget* form);
+    ~TForm1Layout();
+    const std::unique_ptr<Ui::TForm1> layout;
+    Ui::TForm1& ui;
 };
 
 // Takes the initial-password setting out of the environment, before anything

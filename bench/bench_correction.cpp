@@ -4,8 +4,8 @@
 //   probe:   connect, then the version probe alone (table Options into the settings list)
 // Prints "seconds=<wall time> peak_kib=<peak resident memory>".
 #include "Application.h"
+#include "ModalAnswerer.h"
 #include "PeakMemory.h"
-#include "ModalBox.h"
 #include "Unit1.h"
 
 #include <chrono>

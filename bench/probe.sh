@@ -10,10 +10,7 @@ shift || true
 sizes=("${@:-10000 100000}")
 read -r -a sizes <<<"${sizes[*]}"
 build=${BUILD:-build-test}
-dir=$(mktemp -d /tmp/ombrix_bench_probe_XXXXXX)
-chmod 755 "$dir"
 . bench/private-server.sh
-trap 'tests/support/fbserver.sh stop "$dir" >/dev/null; rm -rf "$dir"' EXIT
 conn() { echo "127.0.0.1/$FB_TEST_PORT:$FB_TEST_DBDIR/$1.fdb"; }
 median() { sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 for n in "${sizes[@]}"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake g++ make qt6-base-dev firebird-dev libfbclient2)
 if [ "${1:-}" = "--test" ]; then
-  packages+=(firebird3.0-server firebird3.0-utils libgtest-dev python3 bc xvfb xauth openbox xdotool x11-utils)
+  packages+=(firebird3.0-server firebird3.0-utils libgtest-dev googletest clang python3 bc xvfb openbox xdotool x11-utils)
 fi
 missing=()
 for p in "${packages[@]}"; do

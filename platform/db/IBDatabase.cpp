@@ -117,7 +117,7 @@ int TIBDatabase::ReadDatabaseDialect() {
         if (item == isc_info_db_sql_dialect && len > 0)
             return static_cast<int>(Fb().isc_vax_integer(buf + p + 3, static_cast<short>(len)));
         if (item == isc_info_truncated) break;
-        p += 3 + len;
+        p += 3 + static_cast<size_t>(len);
     }
     return 1;
 }

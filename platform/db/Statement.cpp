@@ -228,8 +228,8 @@ void DsqlStatement::LayoutOutput() {
     for (int i = 0; i < n; ++i) {
         XSQLVAR& v = out_.Var(i);
         v.sqltype = static_cast<ISC_SHORT>(v.sqltype | 1);  // always with a NULL indicator
-        v.sqldata = row_.data() + columns_[i].dataOffset;
-        v.sqlind = reinterpret_cast<ISC_SHORT*>(row_.data() + columns_[i].indOffset);
+        v.sqldata = row_.data() + columns_[static_cast<size_t>(i)].dataOffset;
+        v.sqlind = reinterpret_cast<ISC_SHORT*>(row_.data() + columns_[static_cast<size_t>(i)].indOffset);
     }
 }
 

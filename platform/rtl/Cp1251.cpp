@@ -7,11 +7,11 @@ namespace {
 struct LowerTable {
     std::array<unsigned char, 256> map{};
     LowerTable() {
-        for (int b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
-        for (int b = 'A'; b <= 'Z'; ++b) map[b] = static_cast<unsigned char>(b + 32);
+        for (size_t b = 0; b < 256; ++b) map[b] = static_cast<unsigned char>(b);
+        for (size_t b = 'A'; b <= 'Z'; ++b) map[b] = static_cast<unsigned char>(b + 32);
         // Capital and small letters through their Unicode code points: Cyrillic
         // capitals U+0400..U+042F have their small letters 0x20 or 0x50 above.
-        for (int b = 0x80; b < 0x100; ++b) {
+        for (size_t b = 0x80; b < 0x100; ++b) {
             const char16_t u = cp1251::kHigh[b - 0x80];
             char16_t lower = 0;
             if (u >= 0x0410 && u <= 0x042F) lower = u + 0x20;

@@ -32,7 +32,7 @@ void TStringList::AddStrings(const TStringList& other) {
 }
 
 void TStringList::Put(int i, AnsiString s) {
-    Line& line = lines_.at(i);
+    Line& line = At(i);
     std::string_view before, after;
     const bool keepsName = NameOf(line.text, before) == NameOf(s, after) && AnsiSameText(before, after);
     line.text = std::move(s);
@@ -45,14 +45,14 @@ void TStringList::Clear() {
 }
 
 void TStringList::Delete(int i) {
-    lines_.at(i);  // range check
+    At(i);  // range check
     lines_.erase(lines_.begin() + i);
     DropIndex();
 }
 
 void TStringList::IndexLine(int i) const {
     std::string_view name;
-    if (NameOf(lines_[i].text, name)) firstByName_.emplace(LowerCase(name), i);
+    if (NameOf(lines_[static_cast<size_t>(i)].text, name)) firstByName_.emplace(LowerCase(name), i);
 }
 
 void TStringList::SetText(std::string_view text) {
@@ -84,13 +84,13 @@ AnsiString TStringList::Text() const {
 }
 
 AnsiString TStringList::Names(int i) const {
-    const AnsiString& s = lines_.at(i).text;
+    const AnsiString& s = At(i).text;
     size_t eq = s.find('=');
     return eq == AnsiString::npos ? AnsiString() : s.substr(0, eq);
 }
 
 AnsiString TStringList::ValueFromIndex(int i) const {
-    const AnsiString& s = lines_.at(i).text;
+    const AnsiString& s = At(i).text;
     size_t eq = s.find('=');
     return eq == AnsiString::npos ? AnsiString() : s.substr(eq + 1);
 }

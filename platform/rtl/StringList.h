@@ -10,10 +10,10 @@
 class TStringList {
 public:
     int Count() const { return static_cast<int>(lines_.size()); }
-    const AnsiString& operator[](int i) const { return lines_.at(i).text; }
+    const AnsiString& operator[](int i) const { return At(i).text; }
     void Put(int i, AnsiString s);
-    intptr_t Objects(int i) const { return lines_.at(i).object; }
-    void PutObject(int i, intptr_t o) { lines_.at(i).object = o; }
+    intptr_t Objects(int i) const { return At(i).object; }
+    void PutObject(int i, intptr_t o) { At(i).object = o; }
 
     int Add(AnsiString s, intptr_t object = 0);
     void AddStrings(const TStringList& other);
@@ -38,6 +38,9 @@ private:
         AnsiString text;
         intptr_t object = 0;
     };
+    // Line i, range-checked.
+    Line& At(int i) { return lines_.at(static_cast<size_t>(i)); }
+    const Line& At(int i) const { return lines_.at(static_cast<size_t>(i)); }
     // The first line of each name, by the name in lower case; built when
     // first asked for, kept up to date by Add and by a Put that keeps the
     // name, dropped by every other change.

@@ -1,5 +1,6 @@
 // The SQL console of developer mode: real window, real widgets, real server.
-#include "AppFixture.h"
+#include "AppTest.h"
+#include "CaseName.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -171,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The first rows' fetch belongs to the opening.
         Failure{"first_row_fails", Button::Open, "select 1/0 from rdb$database", kDivideByZero},
         Failure{"a_row_of_the_first_screen_fails", Button::Open, "select 10 / (5 - i) from t order by i", kDivideByZero}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConsoleTest, NotConnectedNothingStartsAndNothingReconnects) {
     ASSERT_TRUE(Open("select i from t").empty());
@@ -616,7 +617,7 @@ INSTANTIATE_TEST_SUITE_P(
         WayToTheEnd{"thumb_dragged_down", "select id, txt from big order by id", DragThumbToTheBottom},
         WayToTheEnd{"scroll_bar_bottom", "select id, txt from big order by id",
                     [](QTableView* v) { v->verticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(ConsoleLazyFetch, FetchErrorReachesTheErrorBoxOnceAndKeepsTheRowsBeforeIt) {
     OpenBig("select id, 100 / (5000 - id) from big order by id");

@@ -1,4 +1,5 @@
 // The road of a correction, without a server.
+#include "CaseName.h"
 #include "CorrectionRoad.h"
 #include "IBError.h"
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RoadCase{"script2_point", "02.00.00.01", RoadPoint{2, 8}, {2, 3}, 9, "02.00.00.01"},
                       RoadCase{"script1_done", "01.00.00.01", RoadPoint{1, 266}, {1, 3}, 267, "01.00.00.01"},
                       RoadCase{"script3_point", "01.00.00.01", RoadPoint{3, 1}, {3}, 2, "01.00.00.01"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST(RoadPoints, TextAndMarkerNamesRoundTripAndNothingElseParses) {
     const RoadPoint p{1, 248};

@@ -1,5 +1,7 @@
-#include "AppFixture.h"
+#include "AppTest.h"
+#include "CaseName.h"
 
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -100,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(Table, Routes,
                                            RouteCase{"v0200005", "02.00.05", 0}, RouteCase{"v020501", "02.00.05.01", -1},
                                            RouteCase{"v020502", "02.00.05.02", -1}, RouteCase{"v030001", "03.00.00.01", -1},
                                            RouteCase{"v2001", "2.0.0.1", -1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST_F(CorrectionTest, YesClosesTheWindow) {
     const std::string p = Db("yes", {}, std::string(kOptionsTable) + "insert into Options values ('DBVersion', '02.00.03.01');\n");

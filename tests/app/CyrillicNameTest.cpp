@@ -1,7 +1,7 @@
 // Connection strings with Cyrillic letters reach the client library in the
 // locale's character set. Registered under a UTF-8 locale and under the C
 // locale, where the program reads text as UTF-8 first, as at start-up.
-#include "AppFixture.h"
+#include "AppTest.h"
 #include "Program.h"
 
 #include <filesystem>

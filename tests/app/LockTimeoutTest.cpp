@@ -1,7 +1,8 @@
 // The version record's private transaction waits for a lock held by the
 // window's own transaction a bounded time, then fails like any failure.
-#include "AppFixture.h"
+#include "AppTest.h"
 
+#include <QPushButton>
 #include <QTest>
 
 #include <chrono>

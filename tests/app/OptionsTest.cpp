@@ -1,4 +1,5 @@
-#include "AppFixture.h"
+#include "AppTest.h"
+#include "CaseName.h"
 #include "ErrorText.h"
 
 namespace {
@@ -67,7 +68,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "02.00.01.01"},
         ProbeCase{"name_with_equals_is_not_looked_up",
                   std::string(kOptionsTable) + "insert into Options values ('DBVersion=x', '03.00.00.01');\n", "02.00.00.01"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(OptionsTest, ProbeOfADatabaseWithoutOptionsEmptiesAnEarlierList) {
     Db(std::string(kOptionsTable) + "insert into Options values ('a', '1');\n");

@@ -1,8 +1,9 @@
 // A correction interrupted by a server that is killed, then corrected again
 // once the server is back: the database ends as a clean correction leaves it.
-#include "AppFixture.h"
+#include "AppTest.h"
 #include "OwnServer.h"
 #include "Resources.h"
+#include "ScriptStatement.h"
 #include "XSession.h"
 
 #include <QTimer>
@@ -77,18 +78,8 @@ std::vector<KillCase> EveryStatement() {
     std::vector<KillCase> cases;
     const std::pair<const char*, int> roads[] = {{"v1", 1}, {"v2", 2}};
     for (const auto& [fixture, first] : roads)
-        for (int script : {first, 3}) {
-            TStringList lines;
-            lines.SetText(LoadRcData(script));
-            bool statement = false;
-            for (int i = 0; i < lines.Count(); ++i) {
-                if (!IsBlank(lines[i])) statement = true;
-                else if (statement) {
-                    cases.push_back({fixture, script, i});
-                    statement = false;
-                }
-            }
-        }
+        for (int script : {first, 3})
+            for (const ScriptStatement& s : SplitStatements(LoadRcData(script))) cases.push_back({fixture, script, s.number});
     return cases;
 }
 

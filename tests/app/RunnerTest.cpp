@@ -1,4 +1,4 @@
-#include "AppFixture.h"
+#include "AppTest.h"
 
 #include "Resources.h"
 

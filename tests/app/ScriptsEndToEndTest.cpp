@@ -1,7 +1,8 @@
 // The embedded scripts on the sample databases of the old structure versions.
-#include "AppFixture.h"
+#include "AppTest.h"
 
 #include "Resources.h"
+#include "ScriptStatement.h"
 
 namespace {
 
@@ -11,12 +12,9 @@ const AnsiString kPrefix = "\xCF\xF0\xE8\xED\xFF\xF2\xFB\xE5 \xEC\xE5\xF0\xFB: "
 
 // The failure entry of the statement that ends at blank line `number` of script `script`.
 std::vector<AnsiString> Entry(int script, int number, const AnsiString& message) {
-    TStringList lines;
-    lines.SetText(LoadRcData(script));
-    int first = number;
-    while (first > 0 && !IsBlank(lines[first - 1])) --first;
     std::vector<AnsiString> entry{"line " + IntToStr(number)};
-    for (int i = first; i < number; ++i) entry.push_back(lines[i]);
+    for (const ScriptStatement& s : SplitStatements(LoadRcData(script)))
+        if (s.number == number) entry.insert(entry.end(), s.lines.begin(), s.lines.end());
     entry.push_back(W("Ошибка! ") + message);
     return entry;
 }

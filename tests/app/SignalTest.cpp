@@ -1,7 +1,7 @@
 // The real program on a real X server with a window manager, driven through
 // its widgets by xdotool and ended by a real signal: a signal closes it like
 // the close box, and the work pending on its connection is committed.
-#include "AppFixture.h"
+#include "AppTest.h"
 #include "XSession.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 // Start-up without the database client library.
 #include "Application.h"
-#include "ModalBox.h"
+#include "ModalAnswerer.h"
 #include "Program.h"
 
 #include <QApplication>

@@ -1,11 +1,13 @@
 // What the user types into the connection fields, and what the window does
 // around a correction.
-#include "AppFixture.h"
+#include "AppTest.h"
+#include "CaseName.h"
 #include "XSession.h"
 
 #include <QClipboard>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -140,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     "The user name must not hold a line break."},
                       LineBreakCase{"connection_string", 3, "\r\nSecretTail99",
                                     "The connection string must not hold a line break."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(TypedSettingsTest, TheInitialPasswordLeavesTheEnvironment) {
     setenv("ISC_PASSWORD", "from-env-pw", 1);

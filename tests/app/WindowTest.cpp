@@ -1,4 +1,5 @@
-#include "AppFixture.h"
+#include "AppTest.h"
+#include "CaseName.h"
 #include "XSession.h"
 
 #include <QComboBox>
@@ -13,11 +14,9 @@
 #include <QTableView>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QThread>
 #include <QFileDialog>
 #include <QTest>
 #include <QTimer>
@@ -272,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConnectFailure{"not_windows_1251",
                        [](TForm1& f, const std::string&) { f.Edit2.widget()->setText(QString::fromUtf8("secret-pw\u4e2d")); },
                        "The field"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(AppTest, DisconnectAndClosingTheWindowCommitPendingWork) {
     const std::string path = testdb::createDatabase("closecommit");
@@ -443,15 +442,6 @@ public:
         }
         return {p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, QString::fromLocal8Bit(p.readAllStandardOutput())};
     }
-    static bool Poll(const std::function<bool()>& done, int ms = 10000) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) {
-            if (done()) return true;
-            QThread::msleep(50);
-        }
-        return false;
-    }
 
 private:
     xtest::XSession session_;
@@ -494,7 +484,7 @@ TEST(WindowPlacement, TheOuterFrameSitsAt192x107InBothModes) {
         app.start(program, c.args);
         ASSERT_TRUE(app.waitForStarted(5000));
         QString window;
-        EXPECT_TRUE(WindowManagerDisplay::Poll([&] {
+        EXPECT_TRUE(QTest::qWaitFor([&] {
             window = display.Run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name", "Ombrix"})
                          .out.section('\n', 0, 0)
                          .trimmed();
@@ -502,12 +492,22 @@ TEST(WindowPlacement, TheOuterFrameSitsAt192x107InBothModes) {
                    display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out.contains("=");
         })) << "the window is managed";
         if (c.shift) display.Run("xdotool", {"keyup", "Shift_L"});
-        QThread::msleep(300);  // placed by the window manager
-        const QString info = display.Run("xwininfo", {"-id", window}).out;
-        const QString extents = display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out;
-        const QStringList e = extents.section('=', 1).split(',');
+        // The window manager places the frame after it maps the window; a
+        // frame never placed shows in the checks below.
+        QString info, extents;
+        QStringList e;
+        int left = 0, top = 0;
+        static_cast<void>(QTest::qWaitFor([&] {
+            info = display.Run("xwininfo", {"-id", window}).out;
+            extents = display.Run("xprop", {"-id", window, "_NET_FRAME_EXTENTS"}).out;
+            e = extents.section('=', 1).split(',');
+            if (e.size() != 4) return false;
+            left = e[0].trimmed().toInt();
+            top = e[2].trimmed().toInt();
+            return NumberAfter(info, "Absolute upper-left X:") - left == 192 &&
+                   NumberAfter(info, "Absolute upper-left Y:") - top == 107;
+        }, 5000));
         ASSERT_EQ(e.size(), 4) << extents.toStdString();
-        const int left = e[0].trimmed().toInt(), top = e[2].trimmed().toInt();
         EXPECT_GT(top, 0) << "a title bar";
         EXPECT_EQ(NumberAfter(info, "Absolute upper-left X:") - left, 192) << info.toStdString();
         EXPECT_EQ(NumberAfter(info, "Absolute upper-left Y:") - top, 107) << info.toStdString();

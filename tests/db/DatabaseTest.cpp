@@ -1,11 +1,18 @@
-#include "DbFixture.h"
+#include "IBError.h"
+#include "IBQuery.h"
+#include "TestConnection.h"
+
+#include <gtest/gtest.h>
 
 namespace {
+
+using testdb::Scalar;
+using testdb::TestConnection;
 
 TEST(Database, OpensLowersDialectAndRunsAfterConnect) {
     const std::string d3 = testdb::createDatabase("dialect3");
     const std::string d1 = testdb::createDatabase("dialect1", {}, 1);
-    Conn c(d1);
+    TestConnection c(d1);
     int calls = 0;
     c.db.AfterConnect = [&] { ++calls; };
     c.db.Open();
@@ -17,7 +24,7 @@ TEST(Database, OpensLowersDialectAndRunsAfterConnect) {
     c.db.DatabaseName = testdb::connString(d3);
     c.db.Open();
     EXPECT_EQ(c.db.SQLDialect, 1) << "never raised again";
-    Conn fresh(d3);
+    TestConnection fresh(d3);
     fresh.db.Open();
     EXPECT_EQ(fresh.db.SQLDialect, 3);
 }
@@ -36,7 +43,7 @@ TEST(Database, FailuresCarryCodesAndLeaveItClosed) {
         {"", testdb::server().password, 0, 0, "Database name is missing"},
     };
     for (const auto& k : cases) {
-        Conn c(path, k.password);
+        TestConnection c(path, k.password);
         c.db.DatabaseName = k.name;
         int calls = 0;
         c.db.AfterConnect = [&] { ++calls; };
@@ -57,7 +64,7 @@ TEST(Database, FailuresCarryCodesAndLeaveItClosed) {
 
 TEST(Database, ServerMessageLinesJoinedByCrLf) {
     const std::string path = testdb::createDatabase("msg");
-    Conn c(path);
+    TestConnection c(path);
     c.db.Open();
     try {
         c.Exec("select VarName from Options");
@@ -72,7 +79,7 @@ TEST(Database, ServerMessageLinesJoinedByCrLf) {
 TEST(Transaction, CommitStatementClearsTheHandleAndWorkSurvives) {
     const std::string path = testdb::createDatabase("commit", {});
     testdb::isql(path, "create table t (i int);\n");
-    Conn c(path);
+    TestConnection c(path);
     c.db.Open();
     c.tr.StartTransaction();
     c.Exec("insert into t values (1)");
@@ -88,7 +95,7 @@ TEST(Transaction, CommitStatementClearsTheHandleAndWorkSurvives) {
 TEST(Transaction, ClosingCommitsPendingWorkAndStartNeedsAnOpenDatabase) {
     const std::string path = testdb::createDatabase("close");
     testdb::isql(path, "create table t (i int);\n");
-    Conn c(path);
+    TestConnection c(path);
     try {
         c.tr.StartTransaction();
         FAIL();
@@ -106,7 +113,7 @@ TEST(Transaction, ClosingCommitsPendingWorkAndStartNeedsAnOpenDatabase) {
 TEST(Transaction, QueryReopensAClosedConnectionAndStartsATransaction) {
     const std::string path = testdb::createDatabase("reopen");
     testdb::isql(path, "create table t (i int);\n");
-    Conn c(path);
+    TestConnection c(path);
     int connects = 0;
     c.db.AfterConnect = [&] { ++connects; };
     c.Exec("insert into t values (3)");

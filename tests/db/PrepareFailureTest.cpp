@@ -2,7 +2,11 @@
 // prepares it anew. The client library is the real one, with the describing
 // of parameters refused on demand (DescribeRefusingClient.cpp, loaded through
 // OMBRIX_FBCLIENT).
-#include "DbFixture.h"
+#include "IBError.h"
+#include "IBQuery.h"
+#include "TestConnection.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 
@@ -11,7 +15,7 @@ namespace {
 TEST(PrepareFailure, LeavesNoHalfPreparedStatement) {
     const std::string path = testdb::createDatabase("prepare_failure");
     testdb::isql(path, "create table t (id int);\ncommit;\n");
-    Conn c(path);
+    testdb::TestConnection c(path);
     c.db.Open();
     TIBSQL insert;
     insert.SetDatabase(&c.db);

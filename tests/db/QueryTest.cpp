@@ -1,9 +1,16 @@
-#include "DbFixture.h"
-#include "ErrorText.h"
-
 #include "Blob.h"
+#include "ErrorText.h"
+#include "IBError.h"
+#include "IBQuery.h"
+#include "TestConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
+
+using testdb::TestConnection;
 
 class QueryTest : public ::testing::Test {
 protected:
@@ -16,13 +23,13 @@ protected:
                      "insert into t values (2, null, -0.05, null, null, null, null);\n"
                      "create table opt (VarName varchar(50) not null unique, Value_ blob sub_type text);\n"
                      "commit;\n");
-        c = std::make_unique<Conn>(path);
+        c = std::make_unique<TestConnection>(path);
         c->db.Open();
         q.SetDatabase(&c->db);
         q.SetTransaction(&c->tr);
     }
     std::string path;
-    std::unique_ptr<Conn> c;
+    std::unique_ptr<TestConnection> c;
     TIBQuery q;
 };
 

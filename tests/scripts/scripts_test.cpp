@@ -3,6 +3,7 @@
 #include "AnsiString.h"
 #include "Cp1251.h"
 #include "Resources.h"
+#include "ScriptStatement.h"
 #include "StringList.h"
 
 #include <gtest/gtest.h>
@@ -17,31 +18,31 @@ namespace {
 // "Принятые меры: " in Windows-1251.
 const std::string_view kMeasuresTaken = "\xCF\xF0\xE8\xED\xFF\xF2\xFB\xE5\x20\xEC\xE5\xF0\xFB\x3A\x20";
 
-struct Statement {
-    int number;  // index of the blank line that ends it
-    std::vector<AnsiString> lines;
-};
-
 TStringList LoadLines(int id) {
     TStringList list;
     list.SetText(LoadRcData(id));
     return list;
 }
 
-// Runs of non-blank lines, each ended by a blank line; a trailing run without
-// a blank line after it is no statement.
-std::vector<Statement> SplitStatements(const TStringList& list) {
-    std::vector<Statement> result;
-    std::vector<AnsiString> current;
-    for (int i = 0; i < list.Count(); ++i) {
-        if (!IsBlank(list[i])) {
-            current.push_back(list[i]);
-        } else if (!current.empty()) {
-            result.push_back({i, current});
-            current.clear();
+// The splitter that the script tests share, on the runner's line and blank-line rules.
+TEST(SplitStatements, LineBreaksBlankLinesAndTheTail) {
+    const auto numbersAndLines = [](std::string_view text) {
+        std::vector<std::string> out;
+        for (const ScriptStatement& s : SplitStatements(text)) {
+            std::string joined = std::to_string(s.number) + ":";
+            for (const AnsiString& line : s.lines) joined += "[" + line + "]";
+            out.push_back(joined);
         }
-    }
-    return result;
+        return out;
+    };
+    using V = std::vector<std::string>;
+    EXPECT_EQ(numbersAndLines("a\r\nb\r\n\r\nc\r\n\r\n"), (V{"2:[a][b]", "4:[c]"}));
+    EXPECT_EQ(numbersAndLines("a\nb\rc\r\n\n"), (V{"3:[a][b][c]"})) << "CR, LF and CR LF end lines alike";
+    EXPECT_EQ(numbersAndLines(std::string_view("a \r\n \t\x01\x1f\r\nb\r\n\r\n", 15)), (V{"1:[a ]", "3:[b]"}))
+        << "a line of codes 0 to 32 is blank; trailing blanks stay";
+    EXPECT_EQ(numbersAndLines("\r\na\r\n\r\n\r\nb\r\n\r\n"), (V{"2:[a]", "5:[b]"})) << "empty statements send nothing";
+    EXPECT_EQ(numbersAndLines("a\r\n\r\ntail\r\n"), (V{"1:[a]"})) << "no blank line after it: no statement";
+    EXPECT_EQ(numbersAndLines("a\r\n\xA0\r\n\r\n"), (V{"2:[a][\xA0]"})) << "a no-break space is not blank";
 }
 
 struct ScriptFacts {
@@ -70,7 +71,7 @@ TEST_P(ScriptTest, SizeLinesAndStatements) {
     EXPECT_EQ(bytes.size(), f.bytes);
     TStringList list = LoadLines(f.id);
     EXPECT_EQ(list.Count(), f.lines);
-    EXPECT_EQ(static_cast<int>(SplitStatements(list).size()), f.statements);
+    EXPECT_EQ(static_cast<int>(SplitStatements(LoadRcData(f.id)).size()), f.statements);
 }
 
 TEST_P(ScriptTest, LineBreaksAreCrLfAndTextEndsWithBlankLine) {
@@ -153,13 +154,13 @@ TEST_P(ScriptTest, BlankLinesAndTrailingBlanks) {
 TEST_P(ScriptTest, CommitStatements) {
     const ScriptFacts& f = GetParam();
     std::vector<int> commits;
-    for (const Statement& s : SplitStatements(LoadLines(f.id)))
+    for (const ScriptStatement& s : SplitStatements(LoadRcData(f.id)))
         if (s.lines.size() == 1 && s.lines[0] == "commit;") commits.push_back(s.number);
     EXPECT_EQ(commits, f.commitLines);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, ScriptTest, ::testing::ValuesIn(kScripts),
-                         [](const auto& info) { return "Script" + std::to_string(info.param.id); });
+                         [](const auto& testCase) { return "Script" + std::to_string(testCase.param.id); });
 
 struct StatementFacts {
     int script;
@@ -198,17 +199,17 @@ class StatementTest : public ::testing::TestWithParam<StatementFacts> {};
 
 TEST_P(StatementTest, NumberAndLines) {
     const StatementFacts& f = GetParam();
-    std::vector<Statement> statements = SplitStatements(LoadLines(f.script));
+    std::vector<ScriptStatement> statements = SplitStatements(LoadRcData(f.script));
     ASSERT_LE(f.ordinal, static_cast<int>(statements.size()));
-    const Statement& s = statements[f.ordinal - 1];
+    const ScriptStatement& s = statements.at(static_cast<size_t>(f.ordinal - 1));
     EXPECT_EQ(s.number, f.number);
     ASSERT_EQ(static_cast<int>(s.lines.size()), f.lineCount);
     EXPECT_EQ(s.lines.front(), f.firstLine);
     EXPECT_EQ(s.lines.back(), f.lastLine);
 }
 
-INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(kStatements), [](const auto& info) {
-    return "Script" + std::to_string(info.param.script) + "_" + std::to_string(info.param.ordinal);
+INSTANTIATE_TEST_SUITE_P(Statements, StatementTest, ::testing::ValuesIn(kStatements), [](const auto& testCase) {
+    return "Script" + std::to_string(testCase.param.script) + "_" + std::to_string(testCase.param.ordinal);
 });
 
 TEST(ScriptTextTest, PrefixUpdatesHoldTheLiteralBytes) {
@@ -227,12 +228,13 @@ TEST(ScriptTextTest, LinesOfScriptTwoCopiedFromScriptOne) {
     // Statements of script 2 that are word for word those of script 1.
     const std::pair<int, int> pairs[] = {{2, 49}, {3, 32}, {4, 36}, {5, 37}, {6, 38}, {7, 39}, {8, 40},
                                          {11, 43}, {12, 44}, {13, 45}, {14, 46}, {16, 53}, {17, 54}};
-    std::vector<Statement> s1 = SplitStatements(LoadLines(1));
-    std::vector<Statement> s2 = SplitStatements(LoadLines(2));
+    std::vector<ScriptStatement> s1 = SplitStatements(LoadRcData(1));
+    std::vector<ScriptStatement> s2 = SplitStatements(LoadRcData(2));
     ASSERT_EQ(s1.size(), 54u);
     ASSERT_EQ(s2.size(), 17u);
     for (auto [two, one] : pairs)
-        EXPECT_EQ(s2[two - 1].lines, s1[one - 1].lines) << "script 2 statement " << two;
+        EXPECT_EQ(s2.at(static_cast<size_t>(two - 1)).lines, s1.at(static_cast<size_t>(one - 1)).lines)
+            << "script 2 statement " << two;
 }
 
 }  // namespace

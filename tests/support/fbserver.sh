@@ -9,7 +9,7 @@ set -euo pipefail
 
 FBLIB=/usr/lib/x86_64-linux-gnu/firebird/3.0
 [ -d "$FBLIB" ] || FBLIB=$(dirname "$(dpkg -L firebird3.0-server-core 2>/dev/null | grep '/plugins.conf$' | head -n1)")
-cmd=${1:?start or stop}
+cmd=${1:?usage: fbserver.sh start|stop|kill|launch DIR}
 dir=$(realpath -m "${2:?folder}")
 password=${FB_TEST_PASSWORD:-ombrix-test-pw}
 
@@ -99,5 +99,5 @@ stop)
   stop
   echo "Firebird test server stopped"
   ;;
-*) echo "usage: $0 start|stop DIR" >&2; exit 2 ;;
+*) echo "usage: $0 start|stop|kill|launch DIR" >&2; exit 2 ;;
 esac

@@ -4,8 +4,9 @@
 #include "Cp1251.h"
 #include "Dialogs.h"
 #include "Form.h"
-#include "ModalAnswer.h"
+#include "ModalResponder.h"
 #include "RunLoop.h"
+#include "WidgetInput.h"
 
 #include <QCloseEvent>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "Application.h"
 #include "Controls.h"
 #include "Cp1251.h"
-#include "ModalAnswer.h"
 #include "RunLoop.h"
+#include "WidgetInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,7 +1,8 @@
 #include "Application.h"
 #include "Cp1251.h"
 #include "Dialogs.h"
-#include "ModalAnswer.h"
+#include "ModalResponder.h"
+#include "WidgetInput.h"
 
 #include <QComboBox>
 #include <QDir>

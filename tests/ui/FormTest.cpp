@@ -1,8 +1,9 @@
 #include "Application.h"
 #include "Cp1251.h"
 #include "Form.h"
-#include "ModalAnswer.h"
+#include "ModalResponder.h"
 #include "RunLoop.h"
+#include "WidgetInput.h"
 
 #include <QLineEdit>
 #include <QWindow>

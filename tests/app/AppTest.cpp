@@ -1,38 +1,4 @@
-#include "AppFixture.h"
-
-#include "IBQuery.h"
-
-std::vector<AnsiString> Rows(const std::string& path, const AnsiString& select) {
-    TIBDatabase db;
-    TIBTransaction tr;
-    db.SetDefaultTransaction(&tr);
-    tr.SetDefaultDatabase(&db);
-    db.DatabaseName = testdb::connString(path);
-    db.Params.Add("user_name=" + testdb::server().user);
-    db.Params.Add("password=" + testdb::server().password);
-    db.Open();
-    TIBQuery q;
-    q.SetDatabase(&db);
-    q.SetTransaction(&tr);
-    q.SetSQLText(select);
-    q.Open();
-    q.FetchAll();
-    std::vector<AnsiString> rows;
-    for (int r = 0; r < q.RecordCount(); ++r) {
-        AnsiString line;
-        for (int c = 0; c < q.FieldCount(); ++c) {
-            if (c) line += '|';
-            line += q.IsNull(r, c) ? AnsiString("<null>") : q.AsString(r, c);
-        }
-        rows.push_back(line);
-    }
-    return rows;
-}
-
-AnsiString Scalar(const std::string& path, const AnsiString& select) {
-    auto rows = Rows(path, select);
-    return rows.empty() ? "<no row>" : rows[0];
-}
+#include "AppTest.h"
 
 int OtherAttachments(const std::string& path) {
     return std::stoi(Scalar(path, "select count(*) from mon$attachments where mon$attachment_id <> current_connection "

@@ -4,7 +4,8 @@
 #include "Application.h"
 #include "Cp1251.h"
 #include "IBError.h"
-#include "ModalBox.h"
+#include "ModalAnswerer.h"
+#include "TestConnection.h"
 #include "TestServer.h"
 #include "Unit1.h"
 
@@ -23,9 +24,10 @@ struct TForm1TestAccess {
     static TStringList& OptionList(TForm1& f) { return *f.OptionList; }
 };
 
-// What another connection sees: the rows of a select as text, "|" between columns.
-std::vector<AnsiString> Rows(const std::string& path, const AnsiString& select);
-AnsiString Scalar(const std::string& path, const AnsiString& select);
+// What another connection sees.
+using testdb::Rows;
+using testdb::Scalar;
+
 // The attachments to the database other than the caller's own.
 int OtherAttachments(const std::string& path);
 

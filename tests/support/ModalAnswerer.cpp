@@ -1,4 +1,4 @@
-#include "ModalBox.h"
+#include "ModalAnswerer.h"
 
 #include <QAbstractButton>
 

@@ -1,7 +1,7 @@
 // Answers the message boxes that code under test shows, and records them.
 #pragma once
 
-#include "ModalAnswer.h"
+#include "ModalResponder.h"
 
 #include <functional>
 #include <vector>

@@ -1,4 +1,5 @@
-// Answers modal widgets from a zero-interval timer, the way a user would.
+// Answers modal widgets from a zero-interval timer, the way a user would,
+// and tells what a message box showed.
 #pragma once
 
 #include <QMessageBox>
@@ -31,13 +32,3 @@ struct BoxSeen {
     QPoint centreOffset;  // box centre minus the screen's centre
 };
 BoxSeen Describe(QWidget* w);
-
-// Answers: a click on the button with this text, or a key press.
-void ClickButton(QWidget* box, const QString& text);
-void PressKey(QWidget* w, int key);
-
-// Shows a box by calling `show`, answers it with `answer`, and returns what it showed.
-BoxSeen AnswerBox(const std::function<void()>& show, const std::function<void(QWidget*)>& answer);
-
-// Types text into a widget as key presses.
-void TypeText(QWidget* w, const QString& text);
