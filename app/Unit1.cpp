@@ -292,6 +292,8 @@ void TForm1::FormDestroy() {
 
 void TForm1::ConnExecute() {
     TWaitCursor wait;
+    // Closing the connection ends the transaction, work and points together.
+    roadWorkPending_ = false;
     if (IBDatabase1.Connected()) {
         IBDatabase1.SetConnected(false);
         return;
@@ -508,6 +510,11 @@ void TForm1::RunScript(int N) {
 void TForm1::FixCommonExecute() {
     TWaitCursor wait;
     RunGuard guard(*this);
+    // The work that a failed road left uncommitted goes in with its points
+    // before anything is probed, or a rerun's data statements would act on
+    // top of it.
+    if (roadWorkPending_ && IBTransaction1.Active()) IBTransaction1.CommitRetaining();
+    roadWorkPending_ = false;
     const AnsiString V = ReadDBVersion();
     if (CompareBytes(V, kVersionCorrector) >= 0) {
         guard.Release();
@@ -527,8 +534,13 @@ void TForm1::FixCommonExecute() {
             std::optional<Road>& road;
             ~EndOfRoad() { road.reset(); }
         } endOfRoad{road_};
-        for (int n : road_->scripts)
-            if (road_->FirstLine(n) < ScriptLineCount(n)) RunScript(n);
+        try {
+            for (int n : road_->scripts)
+                if (road_->FirstLine(n) < ScriptLineCount(n)) RunScript(n);
+        } catch (...) {
+            roadWorkPending_ = IBTransaction1.Active();
+            throw;
+        }
     }
     Memo1.Lines().Add("OK.");
     WriteDBVersion();

@@ -109,4 +109,7 @@ private:
     std::vector<RoadPoint> probedMarkers_;
     // The road under way while a correction runs its scripts.
     std::optional<Road> road_;
+    // A road failed with its last stretches, and their points, still
+    // uncommitted in the window's transaction.
+    bool roadWorkPending_ = false;
 };

@@ -316,7 +316,17 @@ TEST_F(ResumeTest, LargeSampleKilledAtARandomMomentLosesNoText) {
         EXPECT_EQ(boxes.Seen()[0].title, "Tarvel") << "the kill interrupted the correction";
     }
     ServerBack(conn);
-    CorrectToTheEnd();
+    // Right after the kill the server may still hold an index that a stretch
+    // drops ("object ... is in use" at its commit); the administrator then
+    // corrects once more, and the stretch goes in with its point first.
+    for (int attempt = 1;; ++attempt) {
+        ModalAnswerer boxes({"&No"});
+        form->Button7.Click();
+        ASSERT_EQ(boxes.Seen().size(), 1u);
+        if (boxes.Seen()[0].text == kSuccess) break;
+        ASSERT_LT(attempt, 3) << boxes.Seen()[0].text.toStdString();
+        EXPECT_NE(boxes.Seen()[0].text.indexOf("in use"), -1) << boxes.Seen()[0].text.toStdString();
+    }
     EXPECT_EQ(Scalar(conn, "select count(*) from corrects where measures is not null"), "0");
     EXPECT_EQ(Scalar(conn, std::string("select count(*) from corrects where id >= 1000 and investig is distinct from x'") +
                                kPrefixHex + "' || 'measure ' || id"),
