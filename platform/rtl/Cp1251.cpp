@@ -40,8 +40,8 @@ AnsiString Utf8ToAnsi(std::string_view s) {
 AnsiString AnsiToUtf8(std::string_view s) {
     std::string out;
     out.reserve(s.size() * 2);
-    for (unsigned char b : s) {
-        const char16_t u = Cp1251ToUnicode(b);
+    for (const char c : s) {
+        const char16_t u = Cp1251ToUnicode(static_cast<unsigned char>(c));
         if (u < 0x80) out.push_back(static_cast<char>(u));
         else if (u < 0x800) {
             out.push_back(static_cast<char>(0xC0 | (u >> 6)));
