@@ -149,6 +149,7 @@ private:
         try {
             try {
                 if (n < 0) {
+                    // Each batch is shown before the reserve is held for the next.
                     Reserve(kFetchAllStep);
                     ds_->FetchAll(kFetchAllStep, [this] {
                         Shown();
