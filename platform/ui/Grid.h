@@ -21,7 +21,7 @@
 
 class QTableView;
 
-class TDBGrid : private TDataSourceClient {
+class TDBGrid final : private TDataSourceClient {
 public:
     // The view must outlive the adapter.
     explicit TDBGrid(QTableView* view);
