@@ -1,5 +1,7 @@
 #include "CorrectionRoad.h"
 
+#include "Cp1251.h"
+
 #include <charconv>
 
 namespace {

@@ -341,13 +341,12 @@ void TForm1::LoadOptions(TIBDatabase& db) {
     query.SetTransaction(db.DefaultTransaction());
     query.SetSQLText("select VarName, Value_ from Options");
     query.Open();
-    while (query.FetchMore(1) > 0) {
+    query.FetchAll(1, [&] {
         const int row = query.RecordCount() - 1;
         const AnsiString name = query.AsString(row, 0);
         // A name holding "=" does not fit the list; such a row stays untouched.
-        if (name.find('=') != AnsiString::npos) continue;
-        SetOption(name, query.AsString(row, 1));
-    }
+        if (name.find('=') == AnsiString::npos) SetOption(name, query.AsString(row, 1));
+    });
 }
 
 void TForm1::SaveOptions(TIBDatabase& db) {

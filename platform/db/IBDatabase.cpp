@@ -1,5 +1,6 @@
 #include "IBDatabase.h"
 
+#include "Cp1251.h"
 #include "FbClient.h"
 #include "LibraryText.h"
 #include "Status.h"

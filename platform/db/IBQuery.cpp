@@ -1,6 +1,7 @@
 #include "IBQuery.h"
 
 #include "Blob.h"
+#include "Cp1251.h"
 #include "IBError.h"
 
 #include <cstring>
@@ -172,11 +173,6 @@ int TIBQuery::FetchMore(int n) {
     return got;
 }
 
-void TIBQuery::FetchAll() {
-    while (FetchMore(chunk_) > 0) {
-    }
-}
-
 bool TIBQuery::IsNull(int row, int col) const { return cache_.Value(row, col).IsNull(); }
 
 namespace {
@@ -192,7 +188,7 @@ const AnsiString& TIBQuery::BlobBeginning(int row, int col) const {
     AnsiString text;
     try {
         // One character more than a cell shows, so that the cut shows.
-        text = Tr().Active() ? ReadBlob(Db(), Tr(), BlobIdOf(cache_.Value(row, col)), kCellChars + 1) : AnsiString("(MEMO)");
+        text = Tr().Active() ? ReadBlob(Db(), Tr(), BlobIdOf(cache_.Value(row, col)), kDisplayTextChars + 1) : AnsiString("(MEMO)");
     } catch (...) {
         text = "(MEMO)";
     }
@@ -204,18 +200,11 @@ const AnsiString& TIBQuery::BlobBeginning(int row, int col) const {
     return blobBeginnings_[key] = std::move(text);
 }
 
-std::string_view TIBQuery::DisplayTextView(int row, int col, AnsiString& scratch) const {
+std::string_view TIBQuery::DisplayTextView(int row, int col) const {
     const Column& c = Col(col);
     const ValueBytes v = cache_.Value(row, col);
     if (c.type == SQL_BLOB && c.subType == 1 && !v.IsNull()) return BlobBeginning(row, col);
-    return ValueTextView(c, v, scratch);
-}
-
-AnsiString TIBQuery::DisplayText(int row, int col) const {
-    AnsiString scratch;
-    const std::string_view v = DisplayTextView(row, col, scratch);
-    if (v.data() == scratch.data()) return scratch;
-    return AnsiString(v);
+    return ValueTextView(c, v, displayScratch_);
 }
 
 AnsiString TIBQuery::AsString(int row, int col) const {

@@ -77,11 +77,11 @@ public:
     int RecordCount() const override { return cache_.Rows(); }
     bool Eof() const override { return eof_; }
     int FetchMore(int n) override;
-    void FetchAll();
+    using TDataSet::FetchAll;
+    void FetchAll() { FetchAll(chunk_); }
     // A text blob by its beginning, read when first asked for; "(MEMO)" when
     // it can no longer be read; any other blob "(BLOB)".
-    AnsiString DisplayText(int row, int col) const override;
-    std::string_view DisplayTextView(int row, int col, AnsiString& scratch) const override;
+    std::string_view DisplayTextView(int row, int col) const override;
     bool IsNull(int row, int col) const override;
     bool FieldIsNumeric(int col) const override;
     int FieldDisplayWidth(int col) const override;
@@ -105,6 +105,8 @@ private:
     // Text blob beginnings by cell, the oldest forgotten first.
     mutable std::map<std::pair<int, int>, AnsiString> blobBeginnings_;
     mutable std::deque<std::pair<int, int>> blobOrder_;
+    // Where the display text of a number, date or time is written.
+    mutable AnsiString displayScratch_;
 };
 
 // A statement with named parameters bound as text.

@@ -136,7 +136,7 @@ int ValueDisplayWidth(const Column& c) {
     case SQL_TYPE_DATE: return 10;
     case SQL_TYPE_TIME: return 8;
     case SQL_TIMESTAMP: return 19;
-    case SQL_BLOB: return c.subType == 1 ? static_cast<int>(kCellChars) : 6;
+    case SQL_BLOB: return c.subType == 1 ? static_cast<int>(kDisplayTextChars) : 6;
     default: return 7;
     }
 }

@@ -1,5 +1,4 @@
 #include "AnsiString.h"
-#include "Cp1251.h"
 
 namespace {
 bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -37,12 +36,4 @@ int CompareBytes(std::string_view a, std::string_view b) {
     // std::string_view compares through char_traits<char>, which orders as unsigned char.
     int r = a.compare(b);
     return r < 0 ? -1 : (r > 0 ? 1 : 0);
-}
-
-bool AnsiSameText(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (AnsiLowerByte(static_cast<unsigned char>(a[i])) != AnsiLowerByte(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }

@@ -19,6 +19,3 @@ AnsiString IntToStr(long long v);
 
 // Byte-wise order over unsigned bytes; a prefix is lower. <0, 0, >0.
 int CompareBytes(std::string_view a, std::string_view b);
-
-// Case-insensitive comparison of Windows-1251 text (Latin and Cyrillic letters).
-bool AnsiSameText(std::string_view a, std::string_view b);

@@ -59,3 +59,11 @@ unsigned char AnsiLowerByte(unsigned char b) {
     static const LowerTable table;
     return table.map[b];
 }
+
+bool AnsiSameText(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AnsiLowerByte(static_cast<unsigned char>(a[i])) != AnsiLowerByte(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}

@@ -1,5 +1,6 @@
-// Windows-1251 code page: conversion to and from Unicode, letter case, and
-// the sources' Russian literals converted while compiling.
+// Windows-1251 code page: conversion to and from Unicode, letter case and
+// comparison that ignores it, and the sources' Russian literals converted
+// while compiling.
 #pragma once
 
 #include "AnsiString.h"
@@ -73,6 +74,9 @@ AnsiString AnsiToUtf8(std::string_view ansi);
 
 // The lower-case letter of a Windows-1251 byte (itself when it is no capital).
 unsigned char AnsiLowerByte(unsigned char b);
+
+// Case-insensitive comparison of Windows-1251 text (Latin and Cyrillic letters).
+bool AnsiSameText(std::string_view a, std::string_view b);
 
 // A text of the sources, UTF-8, as Windows-1251 bytes made while running: W(text).
 inline AnsiString W(std::string_view utf8) { return Utf8ToAnsi(utf8); }

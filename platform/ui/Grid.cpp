@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <new>
 #include <stdexcept>
+#include <vector>
 
 #include <sys/mman.h>
 
@@ -21,6 +22,9 @@ namespace {
 
 // Rows per call while fetching everything.
 constexpr int kFetchAllStep = 1000;
+
+// The most characters of a value that a cell shows.
+constexpr size_t kCellChars = kDisplayTextChars;
 
 // Address space held back while rows are fetched and given up when memory
 // runs out, so that the rows fetched so far can still be shown and the
@@ -82,13 +86,14 @@ public:
         ds_ = ds && ds->Active() ? ds : nullptr;
         failed_ = false;
         titles_.clear();
-        numeric_.clear();
+        rightAligned_.clear();
         cols_ = rows_ = 0;
         if (ds_) {
             cols_ = ds_->FieldCount();
             for (int c = 0; c < cols_; ++c) {
                 titles_.push_back(AnsiToQString(ds_->FieldName(c)));
-                numeric_.push_back(ds_->FieldIsNumeric(c));
+                // Numbers are shown right-aligned.
+                rightAligned_.push_back(ds_->FieldIsNumeric(c));
             }
             rows_ = cols_ ? ds_->RecordCount() : 0;
         }
@@ -121,8 +126,8 @@ public:
         if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole) return {};
         if (!ds_ || !index.isValid() || index.row() >= rows_ || index.column() >= cols_) return {};
         if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignVCenter | (numeric_[static_cast<size_t>(index.column())] ? Qt::AlignRight : Qt::AlignLeft));
-        return CellText(ds_->DisplayTextView(index.row(), index.column(), scratch_));
+            return QVariant::fromValue(Qt::AlignVCenter | (rightAligned_[static_cast<size_t>(index.column())] ? Qt::AlignRight : Qt::AlignLeft));
+        return CellText(ds_->DisplayTextView(index.row(), index.column()));
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -144,10 +149,17 @@ private:
         try {
             try {
                 if (n < 0) {
-                    while (FetchStep(kFetchAllStep) > 0) {
-                    }
+                    // Each batch is shown before the reserve is held for the next.
+                    Reserve(kFetchAllStep);
+                    ds_->FetchAll(kFetchAllStep, [this] {
+                        Shown();
+                        Reserve(kFetchAllStep);
+                    });
+                    Shown();
                 } else if (const int missing = n - (ds_->RecordCount() - rows_); missing > 0) {
-                    FetchStep(missing);
+                    Reserve(missing);
+                    ds_->FetchMore(missing);
+                    Shown();
                 }
             } catch (const std::bad_alloc&) {
                 reserve_.Release();
@@ -160,14 +172,15 @@ private:
         }
     }
 
-    // Up to n rows, shown as soon as they are in.
-    int FetchStep(int n) {
+    // Holds the reserve for n rows more, before they are fetched.
+    void Reserve(int n) {
         if (!reserve_.Hold(MemoryReserve::For(ds_->RecordCount() + n))) throw std::bad_alloc();
-        const int got = ds_->FetchMore(n);
-        // The view's growth comes out of the reserve.
+    }
+
+    // Shows the rows as soon as they are in; the view's growth comes out of the reserve.
+    void Shown() {
         reserve_.Release();
         Sync();
-        return got;
     }
 
     // Shows the rows that the data set has fetched beyond the grid's.
@@ -184,8 +197,7 @@ private:
     int rows_ = 0, cols_ = 0;
     bool failed_ = false;
     std::vector<QString> titles_;
-    std::vector<bool> numeric_;
-    mutable AnsiString scratch_;
+    std::vector<bool> rightAligned_;
     MemoryReserve reserve_;
 };
 
@@ -215,31 +227,6 @@ private:
     TDBGrid& grid_;
 };
 
-// --- TDataSource ---
-
-TDataSource::~TDataSource() {
-    SetDataSet(nullptr);
-    for (TDBGrid* g : grids_) g->source_ = nullptr;
-}
-
-void TDataSource::SetDataSet(TDataSet* dataSet) {
-    if (dataSet == dataSet_) return;
-    if (dataSet_) dataSet_->RemoveStateObserver(observer_);
-    dataSet_ = dataSet;
-    observer_ = dataSet ? dataSet->AddStateObserver([this] { Changed(); }, [this] { DataSetFreed(); }) : 0;
-    Changed();
-}
-
-void TDataSource::DataSetFreed() {
-    dataSet_ = nullptr;
-    observer_ = 0;
-    Changed();
-}
-
-void TDataSource::Changed() {
-    for (TDBGrid* g : std::vector<TDBGrid*>(grids_)) g->DataChanged();
-}
-
 // --- TDBGrid ---
 
 TDBGrid::TDBGrid(QTableView* view) : view_(view), model_(std::make_unique<Model>(*this)), keys_(std::make_unique<Keys>(*this)) {
@@ -266,11 +253,11 @@ TDBGrid::~TDBGrid() {
 
 void TDBGrid::SetDataSource(TDataSource* source) {
     if (source == source_) return;
-    if (source_) source_->grids_.erase(std::remove(source_->grids_.begin(), source_->grids_.end(), this), source_->grids_.end());
-    source_ = source;
-    if (source_) source_->grids_.push_back(this);
-    DataChanged();
+    Relink(source_, source);
+    DataSetChanged();
 }
+
+void TDBGrid::DataSourceFreed() { source_ = nullptr; }
 
 void TDBGrid::SetEnabled(bool enabled) { SetWidgetEnabled(view_, enabled); }
 
@@ -282,7 +269,7 @@ int TDBGrid::ScreenRows() const {
     return std::max(1, (height + rowHeight - 1) / rowHeight);
 }
 
-void TDBGrid::DataChanged() {
+void TDBGrid::DataSetChanged() {
     model_->Reset(source_ ? source_->DataSet() : nullptr);
     if (!model_->Cols()) return;
     FitColumns();

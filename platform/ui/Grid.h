@@ -15,37 +15,13 @@
 // so far and stops further fetching until the data set opens again.
 #pragma once
 
-#include "DataSet.h"
+#include "DataSource.h"
 
 #include <memory>
-#include <vector>
 
 class QTableView;
-class TDBGrid;
 
-class TDataSource {
-public:
-    TDataSource() = default;
-    // Unlinks its data set and empties its grids.
-    ~TDataSource();
-    TDataSource(const TDataSource&) = delete;
-    TDataSource& operator=(const TDataSource&) = delete;
-
-    TDataSet* DataSet() const { return dataSet_; }
-    // Freeing the data set unlinks it.
-    void SetDataSet(TDataSet* dataSet);
-
-private:
-    friend class TDBGrid;
-    void Changed();
-    void DataSetFreed();
-
-    TDataSet* dataSet_ = nullptr;
-    int observer_ = 0;
-    std::vector<TDBGrid*> grids_;
-};
-
-class TDBGrid {
+class TDBGrid final : private TDataSourceClient {
 public:
     // The view must outlive the adapter.
     explicit TDBGrid(QTableView* view);
@@ -54,6 +30,7 @@ public:
     TDBGrid& operator=(const TDBGrid&) = delete;
 
     TDataSource* DataSource() const { return source_; }
+    // Freeing the data source unlinks it and empties the grid.
     void SetDataSource(TDataSource* source);
 
     void SetEnabled(bool enabled);
@@ -64,10 +41,10 @@ public:
     int ScreenRows() const;
 
 private:
-    friend class TDataSource;
     class Model;
     class Keys;
-    void DataChanged();
+    void DataSetChanged() override;
+    void DataSourceFreed() override;
     void FetchAll();
     void ScrollBarAction(int action);
     void FitColumns();
