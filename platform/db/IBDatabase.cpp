@@ -1,11 +1,14 @@
-#include "IBDatabase.h"
+#include "db/IBDatabase.h"
 
-#include "FbClient.h"
-#include "LibraryText.h"
-#include "Status.h"
+#include "internal/FbClient.h"
+#include "internal/LibraryText.h"
+#include "internal/Messages.h"
+#include "internal/Status.h"
 
 #include <algorithm>
 #include <utility>
+
+using namespace ombrix::db::detail;
 
 namespace {
 
@@ -73,7 +76,7 @@ AnsiString TIBDatabase::BuildDPB(const TStringList& params) {
 
 void TIBDatabase::Open() {
     if (Connected()) return;
-    if (DatabaseName.empty()) throw EIBClientError(ibmsg::DatabaseNameMissing);
+    if (DatabaseName.empty()) throw EIBClientError(msg::DatabaseNameMissing);
     const AnsiString dpb = BuildDPB(Params);
     // The library reads the name in the locale's character set, not as typed.
     const auto name = ToLibraryText(DatabaseName);
@@ -101,7 +104,7 @@ void TIBDatabase::Open() {
 }
 
 void TIBDatabase::Ping() {
-    if (!Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
+    if (!Connected()) throw EIBClientError(msg::DatabaseClosed);
     ReadDatabaseDialect();
 }
 
@@ -209,8 +212,8 @@ AnsiString TIBTransaction::BuildTPB(const TStringList& params) {
 }
 
 void TIBTransaction::StartTransaction() {
-    if (!database_) throw EIBClientError(ibmsg::DatabaseNotAssigned);
-    if (!database_->Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
+    if (!database_) throw EIBClientError(msg::DatabaseNotAssigned);
+    if (!database_->Connected()) throw EIBClientError(msg::DatabaseClosed);
     if (Active()) throw EIBClientError("Transaction is active");
     const AnsiString tpb = BuildTPB(Params);
     TransactionBlock teb{database_->Handle(), static_cast<long>(tpb.size()), tpb.empty() ? nullptr : tpb.data()};
@@ -223,7 +226,7 @@ void TIBTransaction::StartTransaction() {
 }
 
 void TIBTransaction::CheckActive() const {
-    if (!Active()) throw EIBClientError(ibmsg::TransactionNotActive);
+    if (!Active()) throw EIBClientError(msg::TransactionNotActive);
 }
 
 void TIBTransaction::Commit() {

@@ -1,5 +1,5 @@
-#include "AnsiString.h"
-#include "Cp1251.h"
+#include "rtl/AnsiString.h"
+#include "rtl/Cp1251.h"
 
 namespace {
 bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }

@@ -2,7 +2,7 @@
 // the sources' Russian literals converted while compiling.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <array>
 #include <cstddef>

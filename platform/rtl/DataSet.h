@@ -1,7 +1,7 @@
 // A result set as a grid sees it: columns, the rows fetched so far, more on demand.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <functional>
 #include <map>

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "ui/Application.h"
 
-#include "MessageBox.h"
-#include "QtText.h"
-#include "TerminationSignals.h"
+#include "ui/MessageBox.h"
+#include "ui/QtText.h"
+#include "ui/TerminationSignals.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>

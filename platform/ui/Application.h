@@ -2,7 +2,7 @@
 // handler runs, the default error box, the idle pass, keyboard state.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <exception>
 #include <functional>

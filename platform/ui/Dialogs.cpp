@@ -1,8 +1,8 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
-#include "Application.h"
-#include "QtText.h"
-#include "WaitCursor.h"
+#include "ui/Application.h"
+#include "ui/QtText.h"
+#include "ui/WaitCursor.h"
 
 #include <QFileDialog>
 

@@ -1,7 +1,7 @@
-#include "Form.h"
+#include "ui/Form.h"
 
-#include "Actions.h"
-#include "QtText.h"
+#include "ui/Actions.h"
+#include "ui/QtText.h"
 
 #include <QShowEvent>
 #include <QWindow>

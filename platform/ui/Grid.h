@@ -15,7 +15,7 @@
 // so far and stops further fetching until the data set opens again.
 #pragma once
 
-#include "DataSet.h"
+#include "rtl/DataSet.h"
 
 #include <memory>
 #include <vector>

@@ -1,6 +1,6 @@
-#include "QtText.h"
+#include "ui/QtText.h"
 
-#include "Cp1251.h"
+#include "rtl/Cp1251.h"
 
 QString AnsiToQString(std::string_view s) {
     QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);

@@ -1,7 +1,7 @@
 // Windows-1251 text at the widget edge: conversion to and from QString.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <QString>
 

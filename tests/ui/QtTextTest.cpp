@@ -1,5 +1,5 @@
-#include "Cp1251.h"
-#include "QtText.h"
+#include "rtl/Cp1251.h"
+#include "ui/QtText.h"
 
 #include <gtest/gtest.h>
 
