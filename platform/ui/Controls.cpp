@@ -2,7 +2,7 @@
 
 #include "ui/Application.h"
 #include "rtl/Cp1251.h"
-#include "ui/QtText.h"
+#include "internal/QtText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+using namespace ombrix::ui::detail;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "ui/Dialogs.h"
 
 #include "ui/Application.h"
-#include "ui/QtText.h"
+#include "internal/QtText.h"
 #include "ui/WaitCursor.h"
 
 #include <QFileDialog>
+
+using namespace ombrix::ui::detail;
 
 namespace {
 

@@ -1,10 +1,12 @@
 #include "ui/Form.h"
 
 #include "ui/Actions.h"
-#include "ui/QtText.h"
+#include "internal/QtText.h"
 
 #include <QShowEvent>
 #include <QWindow>
+
+using namespace ombrix::ui::detail;
 
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 

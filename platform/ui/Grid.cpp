@@ -2,7 +2,7 @@
 
 #include "ui/Application.h"
 #include "ui/Controls.h"
-#include "ui/QtText.h"
+#include "internal/QtText.h"
 #include "ui/WaitCursor.h"
 
 #include <QAbstractTableModel>
@@ -16,6 +16,8 @@
 #include <stdexcept>
 
 #include <sys/mman.h>
+
+using namespace ombrix::ui::detail;
 
 namespace {
 

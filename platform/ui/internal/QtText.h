@@ -5,6 +5,8 @@
 
 #include <QString>
 
+namespace ombrix::ui::detail {
+
 QString AnsiToQString(std::string_view s);
 
 // Throws ECodePageError "<subject> holds a character that Windows-1251 cannot
@@ -19,3 +21,5 @@ QString AnsiLinesToQString(std::string_view s);
 
 // "The field «<name>»", in Windows-1251, for QStringToAnsi.
 AnsiString FieldSubject(std::string_view name);
+
+}  // namespace ombrix::ui::detail

@@ -1,10 +1,12 @@
-#include "ui/TerminationSignals.h"
+#include "TerminationSignals.h"
 
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace ombrix::ui::detail {
 
 namespace {
 
@@ -55,3 +57,5 @@ void TTerminationSignals::Drain() {
     }
     if (onSignal_) onSignal_();
 }
+
+}  // namespace ombrix::ui::detail
