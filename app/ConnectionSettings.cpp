@@ -1,7 +1,7 @@
 #include "ConnectionSettings.h"
 
-#include "IBDatabase.h"
-#include "IBError.h"
+#include "db/IBDatabase.h"
+#include "db/IBError.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The connection string, user name and password of one connection.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 class TIBDatabase;
 

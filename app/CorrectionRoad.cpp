@@ -1,6 +1,6 @@
 #include "CorrectionRoad.h"
 
-#include "Cp1251.h"
+#include "rtl/Cp1251.h"
 
 #include <charconv>
 

@@ -2,7 +2,7 @@
 // and the point up to which an interrupted correction had committed its work.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <optional>
 #include <vector>

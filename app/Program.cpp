@@ -1,10 +1,9 @@
 #include "Program.h"
 
-#include "Application.h"
-#include "Dialogs.h"
-#include "FbClient.h"
-#include "LibraryText.h"
 #include "Unit1.h"
+#include "db/ClientLibrary.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
 
 #include <clocale>
 

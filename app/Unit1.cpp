@@ -2,12 +2,12 @@
 
 #include "ui_Unit1.h"
 
-#include "Application.h"
-#include "Cp1251.h"
-#include "Dialogs.h"
-#include "IBError.h"
-#include "Resources.h"
-#include "WaitCursor.h"
+#include "ui/Application.h"
+#include "rtl/Cp1251.h"
+#include "ui/Dialogs.h"
+#include "db/IBError.h"
+#include "rtl/Resources.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QPointer>

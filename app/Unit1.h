@@ -1,15 +1,15 @@
 // The main window of the database structure corrector.
 #pragma once
 
-#include "Actions.h"
+#include "ui/Actions.h"
 #include "ConnectionSettings.h"
-#include "Controls.h"
+#include "ui/Controls.h"
 #include "CorrectionRoad.h"
-#include "Form.h"
-#include "Grid.h"
-#include "IBDatabase.h"
-#include "IBQuery.h"
-#include "StringList.h"
+#include "ui/Form.h"
+#include "ui/Grid.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
+#include "rtl/StringList.h"
 
 #include <memory>
 #include <optional>

@@ -8,7 +8,7 @@
 //   all_kib      peak resident memory then
 //   rows         rows fetched then
 //   cache_bytes  bytes of the query's row cache
-#include "Application.h"
+#include "ui/Application.h"
 #include "PeakMemory.h"
 #include "Unit1.h"
 

@@ -3,7 +3,7 @@
 //   command: connect, then the whole correction command (probe, scripts, record) up to its question
 //   probe:   connect, then the version probe alone (table Options into the settings list)
 // Prints "seconds=<wall time> peak_kib=<peak resident memory>".
-#include "Application.h"
+#include "ui/Application.h"
 #include "ModalAnswerer.h"
 #include "PeakMemory.h"
 #include "Unit1.h"

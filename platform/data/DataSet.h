@@ -2,7 +2,7 @@
 // so far, more on demand.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <functional>
 #include <map>

@@ -1,7 +1,7 @@
 // The link between a data set and the controls that show it.
 #pragma once
 
-#include "DataSet.h"
+#include "data/DataSet.h"
 
 #include <vector>
 

@@ -1,12 +1,15 @@
-#include "IBDatabase.h"
+#include "db/IBDatabase.h"
 
-#include "Cp1251.h"
-#include "FbClient.h"
-#include "LibraryText.h"
-#include "Status.h"
+#include "rtl/Cp1251.h"
+#include "internal/FbClient.h"
+#include "internal/LibraryText.h"
+#include "internal/Messages.h"
+#include "internal/Status.h"
 
 #include <algorithm>
 #include <utility>
+
+using namespace ombrix::db::detail;
 
 namespace {
 
@@ -74,7 +77,7 @@ AnsiString TIBDatabase::BuildDPB(const TStringList& params) {
 
 void TIBDatabase::Open() {
     if (Connected()) return;
-    if (DatabaseName.empty()) throw EIBClientError(ibmsg::DatabaseNameMissing);
+    if (DatabaseName.empty()) throw EIBClientError(msg::DatabaseNameMissing);
     const AnsiString dpb = BuildDPB(Params);
     // The library reads the name in the locale's character set, not as typed.
     const auto name = ToLibraryText(DatabaseName);
@@ -102,7 +105,7 @@ void TIBDatabase::Open() {
 }
 
 void TIBDatabase::Ping() {
-    if (!Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
+    if (!Connected()) throw EIBClientError(msg::DatabaseClosed);
     ReadDatabaseDialect();
 }
 
@@ -210,8 +213,8 @@ AnsiString TIBTransaction::BuildTPB(const TStringList& params) {
 }
 
 void TIBTransaction::StartTransaction() {
-    if (!database_) throw EIBClientError(ibmsg::DatabaseNotAssigned);
-    if (!database_->Connected()) throw EIBClientError(ibmsg::DatabaseClosed);
+    if (!database_) throw EIBClientError(msg::DatabaseNotAssigned);
+    if (!database_->Connected()) throw EIBClientError(msg::DatabaseClosed);
     if (Active()) throw EIBClientError("Transaction is active");
     const AnsiString tpb = BuildTPB(Params);
     TransactionBlock teb{database_->Handle(), static_cast<long>(tpb.size()), tpb.empty() ? nullptr : tpb.data()};
@@ -224,7 +227,7 @@ void TIBTransaction::StartTransaction() {
 }
 
 void TIBTransaction::CheckActive() const {
-    if (!Active()) throw EIBClientError(ibmsg::TransactionNotActive);
+    if (!Active()) throw EIBClientError(msg::TransactionNotActive);
 }
 
 void TIBTransaction::Commit() {

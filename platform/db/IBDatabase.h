@@ -1,13 +1,18 @@
 // Connection and transaction over the Firebird client library.
 #pragma once
 
-#include "AnsiString.h"
-#include "StringList.h"
-
-#include <ibase.h>
+#include "rtl/AnsiString.h"
+#include "rtl/StringList.h"
 
 #include <functional>
 #include <vector>
+
+namespace ombrix::db {
+// The client library's connection and transaction handles (its FB_API_HANDLE
+// on a 64-bit system).
+using DbHandle = unsigned int;
+using TrHandle = unsigned int;
+}  // namespace ombrix::db
 
 class TIBTransaction;
 
@@ -67,7 +72,7 @@ public:
     // the server can no longer be reached.
     void Ping();
 
-    isc_db_handle* Handle() { return &handle_; }
+    ombrix::db::DbHandle* Handle() { return &handle_; }
 
     // The parameter block for Params; throws EIBClientError for a value over 255 bytes.
     static AnsiString BuildDPB(const TStringList& params);
@@ -83,7 +88,7 @@ private:
 
     int ReadDatabaseDialect();
 
-    isc_db_handle handle_ = 0;
+    ombrix::db::DbHandle handle_ = 0;
     TIBTransaction* defaultTransaction_ = nullptr;
     std::vector<TIBTransaction*> transactions_;
     std::vector<TIBDatabaseClient*> clients_;
@@ -120,7 +125,7 @@ public:
     // By DefaultAction; a failed commit is followed by a rollback; never raises.
     void EndSilently() noexcept;
 
-    isc_tr_handle* Handle() { return &handle_; }
+    ombrix::db::TrHandle* Handle() { return &handle_; }
 
     // The parameter block for Params, empty for none; throws EIBClientError for
     // an unknown parameter or a bad value.
@@ -134,6 +139,6 @@ private:
     void RemoveClient(TIBTransactionClient* c);
 
     TIBDatabase* database_ = nullptr;
-    isc_tr_handle handle_ = 0;
+    ombrix::db::TrHandle handle_ = 0;
     std::vector<TIBTransactionClient*> clients_;
 };

@@ -1,20 +1,24 @@
 // Queries and statements on a connection, in a transaction.
 #pragma once
 
-#include "DataSet.h"
-#include "IBDatabase.h"
-#include "RowCache.h"
-#include "SqlParams.h"
-#include "Statement.h"
-#include "StringList.h"
+#include "db/IBDatabase.h"
+#include "data/DataSet.h"
+#include "rtl/StringList.h"
 
 #include <deque>
 #include <map>
+#include <memory>
+
+namespace ombrix::db::detail {
+class DsqlStatement;
+class RowCache;
+struct Column;
+}  // namespace ombrix::db::detail
 
 // What TIBQuery and TIBSQL share: the links, the statement text, preparing.
 class TIBStatementBase : protected TIBDatabaseClient, protected TIBTransactionClient {
 public:
-    TIBStatementBase() = default;
+    TIBStatementBase();
     virtual ~TIBStatementBase();
     TIBStatementBase(const TIBStatementBase&) = delete;
     TIBStatementBase& operator=(const TIBStatementBase&) = delete;
@@ -47,7 +51,7 @@ protected:
     TIBDatabase& Db() const;
     TIBTransaction& Tr() const;
 
-    DsqlStatement stmt_;
+    const std::unique_ptr<ombrix::db::detail::DsqlStatement> stmt_;
     std::vector<AnsiString> paramNames_;
 
 private:
@@ -60,6 +64,7 @@ private:
 
 class TIBQuery : public TIBStatementBase, public TDataSet {
 public:
+    TIBQuery();
     ~TIBQuery() override;
 
     // Rows that FetchAll asks for at a time, as it was when the query opened.
@@ -74,7 +79,7 @@ public:
     bool Active() const override { return active_; }
     int FieldCount() const override;
     AnsiString FieldName(int col) const override;
-    int RecordCount() const override { return cache_.Rows(); }
+    int RecordCount() const override;
     bool Eof() const override { return eof_; }
     int FetchMore(int n) override;
     using TDataSet::FetchAll;
@@ -95,13 +100,13 @@ protected:
     void DatabaseClosing() override;
 
 private:
-    const Column& Col(int col) const { return stmt_.Columns().at(static_cast<size_t>(col)); }
+    const ombrix::db::detail::Column& Col(int col) const;
     const AnsiString& BlobBeginning(int row, int col) const;
 
     bool active_ = false;
     bool eof_ = true;
     int chunk_ = 1000;  // BufferChunks at Open
-    RowCache cache_;
+    const std::unique_ptr<ombrix::db::detail::RowCache> cache_;
     // Text blob beginnings by cell, the oldest forgotten first.
     mutable std::map<std::pair<int, int>, AnsiString> blobBeginnings_;
     mutable std::deque<std::pair<int, int>> blobOrder_;

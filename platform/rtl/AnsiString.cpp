@@ -1,4 +1,4 @@
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 namespace {
 bool IsBlankChar(char c) { return static_cast<unsigned char>(c) <= 32; }

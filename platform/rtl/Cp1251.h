@@ -3,7 +3,7 @@
 // while compiling.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <array>
 #include <cstddef>

@@ -1,5 +1,5 @@
 # cmake -DOUT=file.cpp -DPAIRS="1=/path/a;2=/path/b" -P EmbedRcData.cmake
-set(body "#include \"Resources.h\"\n\nnamespace {\n")
+set(body "#include \"rtl/Resources.h\"\n\nnamespace {\n")
 set(regs "")
 foreach(pair ${PAIRS})
   string(REGEX REPLACE "=.*" "" id "${pair}")

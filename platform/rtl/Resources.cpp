@@ -1,4 +1,4 @@
-#include "Resources.h"
+#include "rtl/Resources.h"
 
 #include <map>
 

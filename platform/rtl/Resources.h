@@ -1,7 +1,7 @@
 // The program's numbered raw-data resources (the correction scripts).
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <cstddef>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "StringList.h"
+#include "rtl/StringList.h"
 
-#include "Cp1251.h"
+#include "rtl/Cp1251.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // An ordered list of text lines with an object slot per line.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,6 +1,6 @@
-#include "Actions.h"
+#include "ui/Actions.h"
 
-#include "Application.h"
+#include "ui/Application.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Commands with execute and update handlers, shown by controls (buttons).
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <functional>
 #include <memory>

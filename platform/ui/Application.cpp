@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "ui/Application.h"
 
-#include "MessageBox.h"
-#include "QtText.h"
-#include "TerminationSignals.h"
+#include "ui/MessageBox.h"
+#include "internal/QtText.h"
+#include "internal/TerminationSignals.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -11,6 +11,8 @@
 #include <QWindow>
 
 #include <stdexcept>
+
+using namespace ombrix::ui::detail;
 
 TApplication* Application = nullptr;
 

@@ -2,7 +2,7 @@
 // handler runs, the default error box, the idle pass, keyboard state.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <exception>
 #include <functional>
@@ -11,7 +11,9 @@
 
 class QApplication;
 class QWidget;
+namespace ombrix::ui::detail {
 class TTerminationSignals;
+}
 
 // What the application needs of its main window (a TForm).
 class TMainWindow {
@@ -100,7 +102,7 @@ private:
     bool mainClosed_ = false;
     bool running_ = false;
     std::function<bool()> shiftProvider_;
-    std::unique_ptr<TTerminationSignals> terminationSignals_;
+    std::unique_ptr<ombrix::ui::detail::TTerminationSignals> terminationSignals_;
 };
 
 extern TApplication* Application;

@@ -1,8 +1,8 @@
-#include "Controls.h"
+#include "ui/Controls.h"
 
-#include "Application.h"
-#include "Cp1251.h"
-#include "QtText.h"
+#include "ui/Application.h"
+#include "rtl/Cp1251.h"
+#include "internal/QtText.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+
+using namespace ombrix::ui::detail;
 
 namespace {
 

@@ -3,9 +3,9 @@
 // Windows-1251 cannot hold throws ECodePageError naming the field.
 #pragma once
 
-#include "Actions.h"
-#include "AnsiString.h"
-#include "StringList.h"
+#include "ui/Actions.h"
+#include "rtl/AnsiString.h"
+#include "rtl/StringList.h"
 
 #include <QMetaObject>
 

@@ -1,10 +1,12 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
-#include "Application.h"
-#include "QtText.h"
-#include "WaitCursor.h"
+#include "ui/Application.h"
+#include "internal/QtText.h"
+#include "ui/WaitCursor.h"
 
 #include <QFileDialog>
+
+using namespace ombrix::ui::detail;
 
 namespace {
 

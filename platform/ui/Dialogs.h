@@ -1,8 +1,8 @@
 // The open-file dialog and the modal message boxes.
 #pragma once
 
-#include "AnsiString.h"
-#include "MessageBox.h"
+#include "rtl/AnsiString.h"
+#include "ui/MessageBox.h"
 
 #include <QString>
 #include <QStringList>

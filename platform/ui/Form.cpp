@@ -1,10 +1,12 @@
-#include "Form.h"
+#include "ui/Form.h"
 
-#include "Actions.h"
-#include "QtText.h"
+#include "ui/Actions.h"
+#include "internal/QtText.h"
 
 #include <QShowEvent>
 #include <QWindow>
+
+using namespace ombrix::ui::detail;
 
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window) {}
 

@@ -8,8 +8,8 @@
 //   TForm1::~TForm1() { DoDestroy(); }
 #pragma once
 
-#include "AnsiString.h"
-#include "Application.h"
+#include "rtl/AnsiString.h"
+#include "ui/Application.h"
 
 #include <QWidget>
 

@@ -1,9 +1,9 @@
-#include "Grid.h"
+#include "ui/Grid.h"
 
-#include "Application.h"
-#include "Controls.h"
-#include "QtText.h"
-#include "WaitCursor.h"
+#include "ui/Application.h"
+#include "ui/Controls.h"
+#include "internal/QtText.h"
+#include "ui/WaitCursor.h"
 
 #include <QAbstractTableModel>
 #include <QHeaderView>
@@ -17,6 +17,8 @@
 #include <vector>
 
 #include <sys/mman.h>
+
+using namespace ombrix::ui::detail;
 
 namespace {
 

@@ -15,7 +15,7 @@
 // so far and stops further fetching until the data set opens again.
 #pragma once
 
-#include "DataSource.h"
+#include "data/DataSource.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
-#include "MessageBox.h"
+#include "ui/MessageBox.h"
 
-#include "WaitCursor.h"
+#include "ui/WaitCursor.h"
 
 #include <QApplication>
 #include <QLabel>

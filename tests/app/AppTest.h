@@ -1,9 +1,9 @@
 // A real main window on the offscreen platform, connected to the test server.
 #pragma once
 
-#include "Application.h"
-#include "Cp1251.h"
-#include "IBError.h"
+#include "ui/Application.h"
+#include "rtl/Cp1251.h"
+#include "db/IBError.h"
 #include "ModalAnswerer.h"
 #include "TestConnection.h"
 #include "TestServer.h"

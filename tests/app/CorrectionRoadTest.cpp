@@ -1,7 +1,7 @@
 // The road of a correction, without a server.
 #include "CaseName.h"
 #include "CorrectionRoad.h"
-#include "IBError.h"
+#include "db/IBError.h"
 
 #include <gtest/gtest.h>
 

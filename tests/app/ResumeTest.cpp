@@ -2,7 +2,7 @@
 // once the server is back: the database ends as a clean correction leaves it.
 #include "AppTest.h"
 #include "OwnServer.h"
-#include "Resources.h"
+#include "rtl/Resources.h"
 #include "ScriptStatement.h"
 #include "XSession.h"
 

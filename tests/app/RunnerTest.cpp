@@ -1,6 +1,6 @@
 #include "AppTest.h"
 
-#include "Resources.h"
+#include "rtl/Resources.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The embedded scripts on the sample databases of the old structure versions.
 #include "AppTest.h"
 
-#include "Resources.h"
+#include "rtl/Resources.h"
 #include "ScriptStatement.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Start-up without the database client library.
-#include "Application.h"
+#include "ui/Application.h"
 #include "ModalAnswerer.h"
 #include "Program.h"
 

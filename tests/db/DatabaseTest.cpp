@@ -1,5 +1,5 @@
-#include "IBError.h"
-#include "IBQuery.h"
+#include "db/IBError.h"
+#include "db/IBQuery.h"
 #include "TestConnection.h"
 
 #include <gtest/gtest.h>

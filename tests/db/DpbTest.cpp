@@ -1,5 +1,5 @@
-#include "IBDatabase.h"
-#include "IBError.h"
+#include "db/IBDatabase.h"
+#include "db/IBError.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,14 @@
-#include "Cp1251.h"
-#include "IBDatabase.h"
-#include "IBError.h"
+#include "rtl/Cp1251.h"
+#include "db/IBDatabase.h"
+#include "db/IBError.h"
 #include "LibraryText.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <locale.h>
+
+using namespace ombrix::db::detail;
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Linked components freed in every order: no end of a link outlives the other.
-#include "Grid.h"
-#include "IBDatabase.h"
-#include "IBQuery.h"
+#include "ui/Grid.h"
+#include "db/IBDatabase.h"
+#include "db/IBQuery.h"
 
 #include <QApplication>
 #include <QTableView>

@@ -2,8 +2,8 @@
 // prepares it anew. The client library is the real one, with the describing
 // of parameters refused on demand (DescribeRefusingClient.cpp, loaded through
 // OMBRIX_FBCLIENT).
-#include "IBError.h"
-#include "IBQuery.h"
+#include "db/IBError.h"
+#include "db/IBQuery.h"
 #include "TestConnection.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,6 @@
-#include "Blob.h"
 #include "ErrorText.h"
-#include "IBError.h"
-#include "IBQuery.h"
+#include "db/IBError.h"
+#include "db/IBQuery.h"
 #include "TestConnection.h"
 
 #include <gtest/gtest.h>

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+using namespace ombrix::db::detail;
+
 namespace {
 
 // A row buffer laid out as a statement lays out its columns.

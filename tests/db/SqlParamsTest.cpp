@@ -1,7 +1,9 @@
-#include "IBError.h"
+#include "db/IBError.h"
 #include "SqlParams.h"
 
 #include <gtest/gtest.h>
+
+using namespace ombrix::db::detail;
 
 namespace {
 

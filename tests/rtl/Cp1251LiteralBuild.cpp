@@ -1,6 +1,6 @@
 // Compiled by the tests only: a literal that Windows-1251 can hold builds, and
 // one that it cannot (REFUSED) fails the build.
-#include "Cp1251.h"
+#include "rtl/Cp1251.h"
 
 const AnsiString& Accepted() { return "Корректор БД Ombrix"_cp1251; }
 

@@ -1,7 +1,7 @@
-#include "AnsiString.h"
-#include "Cp1251.h"
-#include "Resources.h"
-#include "StringList.h"
+#include "rtl/AnsiString.h"
+#include "rtl/Cp1251.h"
+#include "rtl/Resources.h"
+#include "rtl/StringList.h"
 
 #include <gtest/gtest.h>
 

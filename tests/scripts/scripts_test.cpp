@@ -1,10 +1,10 @@
 // The embedded correction scripts: their bytes, lines and statements as the
 // runner will see them.
-#include "AnsiString.h"
-#include "Cp1251.h"
-#include "Resources.h"
+#include "rtl/AnsiString.h"
+#include "rtl/Cp1251.h"
+#include "rtl/Resources.h"
 #include "ScriptStatement.h"
-#include "StringList.h"
+#include "rtl/StringList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The message of the database error that a call raises.
 #pragma once
 
-#include "IBError.h"
+#include "db/IBError.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "ScriptStatement.h"
 
-#include "StringList.h"
+#include "rtl/StringList.h"
 
 std::vector<ScriptStatement> SplitStatements(std::string_view script) {
     TStringList lines;

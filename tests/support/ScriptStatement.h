@@ -1,7 +1,7 @@
 // The statements of a correction script as the runner sends them.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <string_view>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "TestConnection.h"
 
-#include "IBQuery.h"
+#include "db/IBQuery.h"
 
 namespace testdb {
 

@@ -2,7 +2,7 @@
 // sees of a database: the helpers that the database and program tests share.
 #pragma once
 
-#include "IBDatabase.h"
+#include "db/IBDatabase.h"
 #include "TestServer.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "Controls.h"
-#include "Cp1251.h"
+#include "ui/Application.h"
+#include "ui/Controls.h"
+#include "rtl/Cp1251.h"
 #include "RunLoop.h"
 #include "WidgetInput.h"
 

@@ -1,6 +1,6 @@
-#include "Application.h"
-#include "Cp1251.h"
-#include "Dialogs.h"
+#include "ui/Application.h"
+#include "rtl/Cp1251.h"
+#include "ui/Dialogs.h"
 #include "ModalResponder.h"
 #include "WidgetInput.h"
 

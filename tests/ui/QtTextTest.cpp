@@ -1,7 +1,9 @@
-#include "Cp1251.h"
 #include "QtText.h"
+#include "rtl/Cp1251.h"
 
 #include <gtest/gtest.h>
+
+using namespace ombrix::ui::detail;
 
 // The widget edge and the runtime layer read and write every byte alike,
 // 0x98 (no character in Windows-1251) too.

@@ -1,8 +1,8 @@
 // Helpers that drive the real message loop from inside a test.
 #pragma once
 
-#include "Application.h"
-#include "Form.h"
+#include "ui/Application.h"
+#include "ui/Form.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

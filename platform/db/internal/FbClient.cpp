@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <dlfcn.h>
 
+namespace ombrix::db::detail {
+
 std::string FbClientLibraryName() {
     const char* env = std::getenv("OMBRIX_FBCLIENT");
     return env && *env ? env : "libfbclient.so.2";
@@ -46,3 +48,5 @@ const FbClient& Fb() {
     static const FbClient fb = Load();
     return fb;
 }
+
+}  // namespace ombrix::db::detail

@@ -1,6 +1,8 @@
 #include "QtText.h"
 
-#include "Cp1251.h"
+#include "rtl/Cp1251.h"
+
+namespace ombrix::ui::detail {
 
 QString AnsiToQString(std::string_view s) {
     QString out(static_cast<qsizetype>(s.size()), Qt::Uninitialized);
@@ -41,3 +43,5 @@ QString AnsiLinesToQString(std::string_view s) {
 AnsiString FieldSubject(std::string_view name) {
     return "The field «"_cp1251 + AnsiString(name) + "»"_cp1251;
 }
+
+}  // namespace ombrix::ui::detail

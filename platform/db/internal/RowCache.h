@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace ombrix::db::detail {
+
 // Bytes in pages of their own, so that a cache let go gives its address space
 // back at once; grows without copying where it can.
 class PageBuffer {
@@ -56,3 +58,5 @@ private:
     std::vector<Block> blocks_;
     int rows_ = 0;
 };
+
+}  // namespace ombrix::db::detail

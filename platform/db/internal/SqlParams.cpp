@@ -1,6 +1,9 @@
 #include "SqlParams.h"
 
-#include "IBError.h"
+#include "Messages.h"
+#include "db/IBError.h"
+
+namespace ombrix::db::detail {
 
 namespace {
 
@@ -9,7 +12,7 @@ bool IsNameChar(char c) {
 }
 
 [[noreturn]] void ParseError(const char* what) {
-    throw EIBClientError(AnsiString(ibmsg::SQLParseErrorPrefix) + what);
+    throw EIBClientError(AnsiString(msg::SQLParseErrorPrefix) + what);
 }
 
 }  // namespace
@@ -28,12 +31,12 @@ PreparedText PreprocessParams(std::string_view sql) {
         const char c = sql[i];
         if (c == '\'' || c == '"') {
             const size_t close = sql.find(c, i + 1);
-            if (close == std::string_view::npos) ParseError(ibmsg::EOFInString);
+            if (close == std::string_view::npos) ParseError(msg::EOFInString);
             r.text.append(sql.substr(i, close + 1 - i));
             i = close + 1;
         } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
             const size_t close = sql.find("*/", i + 2);
-            if (close == std::string_view::npos) ParseError(ibmsg::EOFInComment);
+            if (close == std::string_view::npos) ParseError(msg::EOFInComment);
             const std::string_view body = sql.substr(i + 2, close - i - 2);
             for (size_t k = 0; k < body.size(); ++k) {
                 if (body[k] == ':' && k + 1 < body.size() && IsNameChar(body[k + 1])) {
@@ -45,12 +48,12 @@ PreparedText PreprocessParams(std::string_view sql) {
             i = close + 2;
         } else if (c == ':') {
             const size_t e = readName(i + 1);
-            if (e == i + 1) ParseError(ibmsg::ParameterNameExpected);
+            if (e == i + 1) ParseError(msg::ParameterNameExpected);
             r.names.emplace_back(sql.substr(i + 1, e - i - 1));
             r.text += '?';
             i = e;
         } else if (c == '?') {
-            ParseError(ibmsg::ParameterNameExpected);
+            ParseError(msg::ParameterNameExpected);
         } else {
             r.text += c;
             ++i;
@@ -58,3 +61,5 @@ PreparedText PreprocessParams(std::string_view sql) {
     }
     return r;
 }
+
+}  // namespace ombrix::db::detail

@@ -5,6 +5,10 @@
 #include <iconv.h>
 #include <langinfo.h>
 
+std::string LibraryCharset() { return nl_langinfo(CODESET); }
+
+namespace ombrix::db::detail {
+
 namespace {
 
 bool IsAscii(std::string_view s) {
@@ -41,8 +45,6 @@ std::optional<std::string> Convert(const std::string& to, const char* from, std:
 
 }  // namespace
 
-std::string LibraryCharset() { return nl_langinfo(CODESET); }
-
 std::optional<std::string> ToLibraryText(std::string_view ansi) {
     if (IsAscii(ansi)) return std::string(ansi);
     return Convert(LibraryCharset(), "CP1251", ansi, false);
@@ -52,3 +54,5 @@ AnsiString FromLibraryText(std::string_view text) {
     if (IsAscii(text)) return AnsiString(text);
     return Convert("CP1251//TRANSLIT", LibraryCharset().c_str(), text, true).value_or(AnsiString(text));
 }
+
+}  // namespace ombrix::db::detail

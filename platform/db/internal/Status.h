@@ -1,9 +1,16 @@
 // A status vector of the client library, as the layer reads it.
 #pragma once
 
-#include "IBError.h"
+#include "db/IBError.h"
 
 #include <ibase.h>
+
+namespace ombrix::db::detail {
+
+// The server's message lines joined by CR LF, without a final full stop.
+AnsiString StatusMessage(const ISC_STATUS* status);
+// The server's error of a failed call.
+[[noreturn]] void RaiseStatus(const ISC_STATUS* status);
 
 class Status {
 public:
@@ -23,3 +30,5 @@ public:
 private:
     ISC_STATUS v_[ISC_STATUS_LENGTH] = {};
 };
+
+}  // namespace ombrix::db::detail

@@ -1,9 +1,11 @@
 // Named parameters in statement text: ":name" outside quotes and comments.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <vector>
+
+namespace ombrix::db::detail {
 
 struct PreparedText {
     AnsiString text;                 // as sent: each parameter replaced by "?"
@@ -14,3 +16,5 @@ struct PreparedText {
 // Throws EIBClientError "SQL Parse Error:" ... for a colon or "?" without a
 // name, an unclosed quote or an unclosed comment.
 PreparedText PreprocessParams(std::string_view sql);
+
+}  // namespace ombrix::db::detail

@@ -7,6 +7,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+namespace ombrix::db::detail {
+
 // A row: a bit per column for NULL, then each value that is not NULL, a
 // varchar as its 2-byte length and its characters, any other type at its size.
 
@@ -146,3 +148,5 @@ size_t RowCache::Bytes() const {
     for (const Block& b : blocks_) n += b.starts.capacity() * sizeof(uint32_t) + b.bytes.capacity();
     return n;
 }
+
+}  // namespace ombrix::db::detail

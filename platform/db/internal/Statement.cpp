@@ -1,9 +1,9 @@
 #include "Statement.h"
 
-#include "DataSet.h"
 #include "FbClient.h"
-#include "IBDatabase.h"
 #include "Status.h"
+#include "db/IBDatabase.h"
+#include "data/DataSet.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+
+namespace ombrix::db::detail {
 
 void SqlDa::Resize(int n) {
     if (n < 1) n = 1;
@@ -68,6 +70,15 @@ void DateTimeText(const tm& t, bool date, bool time, AnsiString& out) {
     out.assign(buf, static_cast<size_t>(n));
 }
 
+// A date or time, decoded by the library, as text.
+template <class T, class Decode>
+void DecodedText(const char* p, Decode decode, bool date, bool time, AnsiString& out) {
+    tm t{};
+    T v = Load<T>(p);
+    decode(&v, &t);
+    DateTimeText(t, date, time, out);
+}
+
 }  // namespace
 
 ValueBytes ValueAt(const Column& c, const char* row) {
@@ -92,27 +103,9 @@ std::string_view ValueTextView(const Column& c, ValueBytes v, AnsiString& scratc
     case SQL_DOUBLE:
     case SQL_D_FLOAT: ShortestText(Load<double>(p), scratch); break;
     case SQL_BOOLEAN: return *p ? "True" : "False";
-    case SQL_TYPE_DATE: {
-        tm t{};
-        ISC_DATE d = Load<ISC_DATE>(p);
-        Fb().isc_decode_sql_date(&d, &t);
-        DateTimeText(t, true, false, scratch);
-        break;
-    }
-    case SQL_TYPE_TIME: {
-        tm t{};
-        ISC_TIME tv = Load<ISC_TIME>(p);
-        Fb().isc_decode_sql_time(&tv, &t);
-        DateTimeText(t, false, true, scratch);
-        break;
-    }
-    case SQL_TIMESTAMP: {
-        tm t{};
-        ISC_TIMESTAMP tv = Load<ISC_TIMESTAMP>(p);
-        Fb().isc_decode_timestamp(&tv, &t);
-        DateTimeText(t, true, true, scratch);
-        break;
-    }
+    case SQL_TYPE_DATE: DecodedText<ISC_DATE>(p, Fb().isc_decode_sql_date, true, false, scratch); break;
+    case SQL_TYPE_TIME: DecodedText<ISC_TIME>(p, Fb().isc_decode_sql_time, false, true, scratch); break;
+    case SQL_TIMESTAMP: DecodedText<ISC_TIMESTAMP>(p, Fb().isc_decode_timestamp, true, true, scratch); break;
     case SQL_BLOB: return "(BLOB)";
     case SQL_ARRAY: return "(ARRAY)";
     default: return "(?)";
@@ -306,3 +299,5 @@ void DsqlStatement::CloseCursor() noexcept {
     Fb().isc_dsql_free_statement(st, &handle_, DSQL_close);
     cursorOpen_ = false;
 }
+
+}  // namespace ombrix::db::detail

@@ -1,7 +1,7 @@
 // One DSQL statement: prepare, describe, bind, execute, fetch.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <ibase.h>
 
@@ -11,6 +11,8 @@
 
 class TIBDatabase;
 class TIBTransaction;
+
+namespace ombrix::db::detail {
 
 // An XSQLDA and the buffers its variables point at.
 class SqlDa {
@@ -105,3 +107,5 @@ private:
     };
     std::vector<InputValue> inputs_;
 };
+
+}  // namespace ombrix::db::detail

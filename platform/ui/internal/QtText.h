@@ -1,9 +1,11 @@
 // Windows-1251 text at the widget edge: conversion to and from QString.
 #pragma once
 
-#include "AnsiString.h"
+#include "rtl/AnsiString.h"
 
 #include <QString>
+
+namespace ombrix::ui::detail {
 
 QString AnsiToQString(std::string_view s);
 
@@ -19,3 +21,5 @@ QString AnsiLinesToQString(std::string_view s);
 
 // "The field «<name>»", in Windows-1251, for QStringToAnsi.
 AnsiString FieldSubject(std::string_view name);
+
+}  // namespace ombrix::ui::detail

@@ -2,10 +2,13 @@
 // the library itself is never linked.
 #pragma once
 
+#include "db/ClientLibrary.h"
+#include "db/IBDatabase.h"
+
 #include <ibase.h>
 
-#include <stdexcept>
 #include <string>
+#include <type_traits>
 
 #define OMBRIX_FB_FUNCTIONS(X) \
     X(isc_attach_database)     \
@@ -40,11 +43,11 @@
 #define OMBRIX_FB_OPTIONAL_FUNCTIONS(X) \
     X(fb_shutdown_callback)
 
-// The library could not be loaded; start-up reports it and ends.
-class EFbClientLoadError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
+namespace ombrix::db::detail {
+
+// The public headers name the handles by their own type.
+static_assert(std::is_same_v<DbHandle, isc_db_handle>);
+static_assert(std::is_same_v<TrHandle, isc_tr_handle>);
 
 struct FbClient {
 #define OMBRIX_FB_MEMBER(name) decltype(&::name) name = nullptr;
@@ -60,3 +63,5 @@ std::string FbClientLibraryName();
 // A termination signal never makes the library shut the attachments down: it
 // is the program's to handle.
 const FbClient& Fb();
+
+}  // namespace ombrix::db::detail

@@ -1,10 +1,12 @@
 #include "Blob.h"
 
 #include "FbClient.h"
-#include "IBDatabase.h"
+#include "db/IBDatabase.h"
 #include "Status.h"
 
 #include <algorithm>
+
+namespace ombrix::db::detail {
 
 namespace {
 
@@ -65,3 +67,5 @@ ISC_QUAD WriteBlob(TIBDatabase& db, TIBTransaction& tr, std::string_view bytes) 
     blob.Close();
     return id;
 }
+
+}  // namespace ombrix::db::detail

@@ -3,15 +3,18 @@
 // is Windows-1251.
 #pragma once
 
-#include "AnsiString.h"
+#include "db/ClientLibrary.h"
+#include "rtl/AnsiString.h"
 
 #include <optional>
 #include <string_view>
+
+namespace ombrix::db::detail {
 
 // The text in the locale's character set; nothing when that set has no place
 // for one of its characters.
 std::optional<std::string> ToLibraryText(std::string_view ansi);
 // The library's text in Windows-1251; what that code page lacks becomes "?".
 AnsiString FromLibraryText(std::string_view text);
-// The locale's character set, as the library sees it ("UTF-8", "ANSI_X3.4-1968").
-std::string LibraryCharset();
+
+}  // namespace ombrix::db::detail

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+namespace ombrix::ui::detail {
+
 namespace {
 
 volatile sig_atomic_t writeEnd = -1;
@@ -55,3 +57,5 @@ void TTerminationSignals::Drain() {
     }
     if (onSignal_) onSignal_();
 }
+
+}  // namespace ombrix::ui::detail

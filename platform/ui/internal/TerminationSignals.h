@@ -9,6 +9,8 @@
 
 class QSocketNotifier;
 
+namespace ombrix::ui::detail {
+
 class TTerminationSignals {
 public:
     // One at a time; onSignal runs from the event loop, once per batch of signals.
@@ -27,3 +29,5 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     struct sigaction previous_[std::size(kSignals)] = {};
 };
+
+}  // namespace ombrix::ui::detail
