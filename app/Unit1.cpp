@@ -2,11 +2,11 @@
 
 #include "ui_Unit1.h"
 
-#include "ui/Application.h"
-#include "rtl/Cp1251.h"
-#include "ui/Dialogs.h"
 #include "db/IBError.h"
+#include "rtl/Cp1251.h"
 #include "rtl/Resources.h"
+#include "ui/Application.h"
+#include "ui/Dialogs.h"
 #include "ui/WaitCursor.h"
 
 #include <QApplication>

@@ -1,15 +1,15 @@
 // The main window of the database structure corrector.
 #pragma once
 
-#include "ui/Actions.h"
 #include "ConnectionSettings.h"
-#include "ui/Controls.h"
 #include "CorrectionRoad.h"
-#include "ui/Form.h"
-#include "ui/Grid.h"
 #include "db/IBDatabase.h"
 #include "db/IBQuery.h"
 #include "rtl/StringList.h"
+#include "ui/Actions.h"
+#include "ui/Controls.h"
+#include "ui/Form.h"
+#include "ui/Grid.h"
 
 #include <memory>
 #include <optional>

@@ -1,6 +1,6 @@
-#include "ui/Application.h"
 #include "Program.h"
 #include "Unit1.h"
+#include "ui/Application.h"
 
 int main(int argc, char** argv) {
     TakeInitialPassword();
